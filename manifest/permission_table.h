@@ -1,0 +1,102 @@
+// Which host operations the pages may call, and the modules' permission
+// catalogs carried beside it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "manifest/glob.h"
+
+namespace manifest {
+
+// Allow and deny lists of scope entries; each list may be absent, which is
+// not the same as empty.
+struct ScopeRules {
+    std::optional<std::vector<nlohmann::json>> allow;
+    std::optional<std::vector<nlohmann::json>> deny;
+    bool operator==(const ScopeRules&) const = default;
+};
+
+// ---- catalog model ----------------------------------------------------
+
+struct PermissionDefinition {
+    std::string identifier;
+    std::vector<std::string> allow;  // operations admitted
+    std::vector<std::string> deny;   // operations refused
+    ScopeRules scope_rules;
+    bool operator==(const PermissionDefinition&) const = default;
+};
+
+struct PermissionGroup {
+    std::string identifier;
+    std::string description;
+    std::vector<std::string> members;
+    bool operator==(const PermissionGroup&) const = default;
+};
+
+struct ModulePermissions {
+    std::optional<PermissionGroup> default_set;
+    std::map<std::string, PermissionDefinition> definitions;
+    std::map<std::string, PermissionGroup> groups;
+    bool operator==(const ModulePermissions&) const = default;
+};
+
+using ModuleCatalogs = std::map<std::string, ModulePermissions>;
+
+// ---- resolved table ---------------------------------------------------
+
+struct GrantContext {
+    enum class Kind { local, remote };
+    Kind kind = Kind::local;
+    std::string url_pattern;  // remote only
+    bool operator==(const GrantContext&) const = default;
+};
+
+struct OperationGrant {
+    GrantContext context;
+    std::vector<GlobPattern> window_patterns;
+    std::vector<GlobPattern> webview_patterns;
+    std::optional<std::uint64_t> scope_id;
+    bool operator==(const OperationGrant&) const = default;
+};
+
+struct AllowedOperation {
+    std::string key;
+    std::vector<OperationGrant> grants;
+    bool operator==(const AllowedOperation&) const = default;
+};
+
+// Where a calling page comes from.
+struct Origin {
+    enum class Kind { local, remote };
+    Kind kind = Kind::local;
+    std::string url;  // remote only
+};
+
+struct PermissionTable {
+    ModuleCatalogs module_catalogs;
+    std::map<std::string, AllowedOperation> allowed_operations;
+    std::map<std::string, std::vector<OperationGrant>> denied_operations;
+    std::map<std::uint64_t, ScopeRules> operation_scopes;
+    std::map<std::string, ScopeRules> global_scopes;
+    bool check_app_commands = false;
+    // Scope caches, created empty with the table.
+    std::map<std::uint64_t, std::optional<nlohmann::json>> operation_scope_cache;
+    std::map<std::string, std::optional<nlohmann::json>> module_scope_cache;
+    bool operator==(const PermissionTable&) const = default;
+};
+
+// The grants of the key's row that fit the caller, never empty; nullopt is
+// a refusal.
+using AdmittedGrants = std::vector<const OperationGrant*>;
+std::optional<AdmittedGrants> admit_call(const PermissionTable& table, std::string_view key,
+                                         std::string_view window_label,
+                                         std::string_view webview_label, const Origin& origin);
+
+}  // namespace manifest
