@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "manifest/fatal_build_error.h"
 #include "manifest/permission_table.h"
 #include "manifest/resource_provider.h"
 #include "manifest/resource_table.h"
@@ -35,11 +36,6 @@ struct AppManifest {
     PermissionTable permissions;
     std::unique_ptr<ResourceProvider> resources;
     std::optional<std::vector<std::string_view>> host_bridge_scripts;
-};
-
-// A built-in value that failed to parse; ends the manifest thread.
-struct FatalBuildError {
-    std::string message;
 };
 
 // Assembles the manifest around the prepared resource table. Every failure

@@ -92,6 +92,17 @@ struct PermissionTable {
     bool operator==(const PermissionTable&) const = default;
 };
 
+// The window labels to which every row of the program's table is granted,
+// in their order within a grant.
+inline constexpr std::string_view kGrantedWindowLabels[] = {"card", "stuffie", "vase"};
+
+// The program's table: its 108 allowed operations, each granted to the local
+// pages of the three widget windows, the "fs" global scope with empty allow
+// and deny lists, nothing denied, no operation scopes and the program's own
+// commands unchecked. Takes the module catalogs over unchanged. A window
+// pattern that fails to compile throws FatalBuildError.
+PermissionTable build_permission_table(ModuleCatalogs catalogs);
+
 // The grants of the key's row that fit the caller, never empty; nullopt is
 // a refusal.
 using AdmittedGrants = std::vector<const OperationGrant*>;

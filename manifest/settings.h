@@ -116,4 +116,16 @@ struct PackageDetails {
     bool operator==(const PackageDetails&) const = default;
 };
 
+// The asset scheme's web origin in the web views, named by the policy's
+// "img-src" directive.
+inline constexpr std::string_view kAssetSchemeOrigin = "asset://localhost";
+
+// The compiled-in configuration. The development address is parsed here; a
+// failure throws FatalBuildError (fatal_build_error.h).
+ManifestSettings build_manifest_settings();
+
+// The package's identity. The version is parsed here; a failure throws
+// FatalBuildError.
+PackageDetails build_package_details();
+
 }  // namespace manifest
