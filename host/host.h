@@ -195,6 +195,12 @@ public:
     // Any thread: sends `event` with the serialized JSON `payload` to every
     // page that listens for it, hidden windows included.
     virtual Status emit(std::string_view event, std::string payload_json) = 0;
+    // Any thread: sends `event` to the listeners of one web view only.
+    virtual Status emit_to(std::string_view webview_label, std::string_view event,
+                           std::string payload_json) {
+        (void)webview_label, (void)event, (void)payload_json;
+        return Status::failure("this host cannot send an event to one page");
+    }
     // Any thread: ends the event loop and the process with `code`.
     virtual void exit(int code) = 0;
     // Any thread.
@@ -332,6 +338,15 @@ struct Caller {
     std::string webview_label;
     bool local = true;    // the page is the application's own embedded page
     std::string url;      // the page's current address
+    // Filled by the call gate for an admitted module call: the scope entries
+    // that come with it (those of the admitted grants' operation scopes, then
+    // the module's global scope). A module with a scope checks its
+    // arguments against these before it acts.
+    struct Scope {
+        std::vector<nlohmann::json> allow;
+        std::vector<nlohmann::json> deny;
+    };
+    Scope scope;
 };
 
 // A host module: a set-up step, and the operations that admitted page calls

@@ -12,6 +12,12 @@
 
 namespace host {
 
+// The page-side function, defined by the bridge's main script as a
+// non-enumerable, read-only member of `window`, that a delivery script calls
+// with the page's handler number and the event object {event, id, payload}
+// (`id` is the listener's id).
+inline constexpr std::string_view kEventDeliveryFunction = "__hostDeliverEvent";
+
 struct EventDelivery {
     std::string webview_label;
     std::string script;  // evaluate in that page
@@ -29,7 +35,8 @@ public:
     void forget_webview(std::string_view webview_label);
 
     // The scripts that deliver `event` with the serialized JSON payload to
-    // every listening page (only `target`'s when given).
+    // every listening page (only `target`'s when given), one script per web
+    // view. A payload that is not valid JSON is delivered to nobody.
     std::vector<EventDelivery> deliveries(std::string_view event, std::string_view payload_json,
                                           std::optional<std::string_view> target = std::nullopt);
 
@@ -41,7 +48,6 @@ private:
     };
     std::mutex mutex_;
     std::uint64_t next_id_ = 1;
-    std::uint64_t next_event_id_ = 1;
     std::map<std::uint64_t, Listener> listeners_;
 };
 

@@ -1,0 +1,262 @@
+// The page side of the host channel. Injected into every page at document
+// start, before the page's own scripts, as the first of four bridge scripts.
+//
+// It makes `window.HostBridge`, a frozen, read-only, non-enumerable global:
+//   callCommand(name, args = {})    -> Promise of the answer's value; a failed
+//                                      call rejects with the host's error text
+//   subscribeEvent(name, listener)  -> Promise of the listener's id
+//   currentWindow()                 -> {label, setClickThrough(flag), show(), ...}
+//   app, event, window, webview, menu, tray, image, path, resources
+//                                   -> thin interfaces of the host's modules;
+//                                      every method sends "plugin:<module>|<op>"
+//
+// Extension point: the dialog, file-system and shell scripts that follow add
+// their interfaces with HostBridge.__extend(name, api) (non-enumerable). It
+// accepts only "dialog", "fs" and "shell", each once; the member then reads
+// as that api and can never be replaced. Until then it reads as undefined.
+//
+// Messages: window.webkit.messageHandlers.hostCall.postMessage({cmd, args})
+// answers a promise of {ok: true, value} or {ok: false, error}.
+// Events: the host evaluates window.__hostDeliverEvent(handler, {event, id,
+// payload}) in the page, where `handler` is the number the page chose when it
+// subscribed.
+//
+// Window dragging: the web engine ignores "-webkit-app-region", so a single
+// primary press inside an element whose nearest declared region (in the
+// page's own <style> text) is "drag" asks the host to move the window.
+(function () {
+  "use strict";
+  if (Object.prototype.hasOwnProperty.call(window, "HostBridge")) return;
+
+  const view = window.__HOST_VIEW__ || {};
+  const ownLabel = typeof view.windowLabel === "string" ? view.windowLabel : "";
+
+  function channel() {
+    const handlers = window.webkit && window.webkit.messageHandlers;
+    return handlers && handlers.hostCall;
+  }
+
+  function errorText(error) {
+    if (typeof error === "string") return error;
+    if (error && typeof error.message === "string") return error.message;
+    return String(error);
+  }
+
+  // ---- calls ---------------------------------------------------------------
+
+  function callCommand(name, args = {}) {
+    const target = channel();
+    if (!target) return Promise.reject("the host channel is not available");
+    let sent;
+    try {
+      sent = target.postMessage({ cmd: String(name), args: args === undefined ? {} : args });
+    } catch (error) {
+      return Promise.reject(errorText(error));
+    }
+    return Promise.resolve(sent).then(
+      (reply) => {
+        if (typeof reply === "string") reply = JSON.parse(reply);
+        if (reply && reply.ok === true) return reply.value;
+        throw reply && typeof reply.error === "string" ? reply.error : "the host gave no answer";
+      },
+      (error) => {
+        throw errorText(error);
+      },
+    );
+  }
+
+  function operation(module, name) {
+    const key = "plugin:" + module + "|" + name;
+    return (args = {}) => callCommand(key, args);
+  }
+
+  const camelCase = (name) => name.replace(/[_-]([a-z])/g, (_, c) => c.toUpperCase());
+
+  // An interface with one method per operation, named in camelCase.
+  function moduleInterface(module, operations, extra = {}) {
+    const api = {};
+    for (const name of operations) api[camelCase(name)] = operation(module, name);
+    return Object.freeze(Object.assign(api, extra));
+  }
+
+  // ---- events ----------------------------------------------------------------
+
+  const listeners = new Map(); // handler number -> listener
+  const handlerOfId = new Map(); // listener id -> handler number
+  let nextHandler = 1;
+
+  function deliver(handler, event) {
+    const listener = listeners.get(handler);
+    if (typeof listener !== "function") return;
+    try {
+      listener(event);
+    } catch (error) {
+      // Reported as the page's own uncaught error, without stopping the
+      // delivery to other listeners.
+      setTimeout(() => {
+        throw error;
+      });
+    }
+  }
+  Object.defineProperty(window, "__hostDeliverEvent", {
+    value: deliver,
+    enumerable: false,
+    writable: false,
+    configurable: false,
+  });
+
+  function subscribeEvent(name, listener) {
+    const handler = nextHandler++;
+    listeners.set(handler, listener);
+    return callCommand("plugin:event|listen", { event: name, handler }).then(
+      (id) => {
+        handlerOfId.set(id, handler);
+        return id;
+      },
+      (error) => {
+        listeners.delete(handler);
+        throw error;
+      },
+    );
+  }
+
+  function unsubscribeEvent(name, id) {
+    const handler = handlerOfId.get(id);
+    handlerOfId.delete(id);
+    listeners.delete(handler);
+    return callCommand("plugin:event|unlisten", { event: name, id });
+  }
+
+  // ---- windows ---------------------------------------------------------------
+
+  const windowQueries = [
+    "inner_size", "outer_size", "inner_position", "outer_position", "scale_factor", "title",
+    "is_visible", "is_focused", "is_decorated", "is_resizable", "is_maximizable",
+    "is_minimizable", "is_closable", "is_maximized", "is_minimized", "is_fullscreen",
+    "is_always_on_top", "is_enabled", "current_monitor", "theme",
+  ];
+  const windowActions = ["show", "hide", "set_focus", "close", "start_dragging"];
+
+  function windowHandle(label) {
+    const api = { label };
+    for (const name of windowQueries.concat(windowActions)) {
+      const send = operation("window", name);
+      api[camelCase(name)] = () => send({ label });
+    }
+    api.setClickThrough = (flag) =>
+      callCommand("plugin:window|set_ignore_cursor_events", { label, value: Boolean(flag) });
+    return Object.freeze(api);
+  }
+
+  const current = windowHandle(ownLabel);
+
+  // ---- drag regions ----------------------------------------------------------
+
+  // Selectors of the rules in the page's style text that declare a region.
+  function regionSelectors() {
+    const drag = [];
+    const noDrag = [];
+    for (const style of document.querySelectorAll("style")) {
+      const text = (style.textContent || "").replace(/\/\*[\s\S]*?\*\//g, "");
+      for (const rule of text.matchAll(/([^{}]+)\{([^{}]*)\}/g)) {
+        let region = null;
+        for (const m of rule[2].matchAll(/-webkit-app-region\s*:\s*(no-drag|drag)\b/gi)) {
+          region = m[1].toLowerCase();
+        }
+        if (!region) continue;
+        const selector = rule[1].trim();
+        if (!selector || selector.startsWith("@")) continue;
+        (region === "drag" ? drag : noDrag).push(selector);
+      }
+    }
+    return { drag, noDrag };
+  }
+
+  function matchesAny(element, selectors) {
+    return selectors.some((selector) => {
+      try {
+        return element.matches(selector);
+      } catch (_) {
+        return false;
+      }
+    });
+  }
+
+  // "drag", "no-drag" or null for the nearest element with a declared region.
+  function regionAt(target) {
+    const { drag, noDrag } = regionSelectors();
+    let element = target instanceof Element ? target : target && target.parentElement;
+    for (; element; element = element.parentElement) {
+      if (matchesAny(element, noDrag)) return "no-drag";
+      if (matchesAny(element, drag)) return "drag";
+    }
+    return null;
+  }
+
+  window.addEventListener(
+    "mousedown",
+    (event) => {
+      if (event.button !== 0 || event.detail > 1) return;
+      if (regionAt(event.target) !== "drag") return;
+      current.startDragging().catch(() => {});
+    },
+    true,
+  );
+
+  // ---- the global ------------------------------------------------------------
+
+  const extensions = { dialog: undefined, fs: undefined, shell: undefined };
+
+  const bridge = {
+    callCommand,
+    subscribeEvent,
+    currentWindow: () => current,
+    app: moduleInterface("app", [
+      "name", "version", "identifier", "runtime_version", "bundle_type",
+      "register_listener", "remove_listener",
+    ]),
+    event: Object.freeze({
+      listen: subscribeEvent,
+      unlisten: unsubscribeEvent,
+      emit: (event, payload) => callCommand("plugin:event|emit", { event, payload }),
+      emitTo: (target, event, payload) =>
+        callCommand("plugin:event|emit_to", { target, event, payload }),
+    }),
+    window: Object.freeze({
+      getCurrent: () => current,
+      getByLabel: (label) => windowHandle(String(label)),
+      getAll: operation("window", "get_all_windows"),
+      availableMonitors: operation("window", "available_monitors"),
+      primaryMonitor: operation("window", "primary_monitor"),
+      currentMonitor: () => current.currentMonitor(),
+    }),
+    webview: moduleInterface("webview", ["webview_size", "webview_position", "get_all_webviews"]),
+    menu: moduleInterface("menu", ["new", "append", "items", "popup", "text", "set_text"]),
+    tray: moduleInterface("tray", ["new", "get_by_id", "set_menu", "set_tooltip", "set_visible"]),
+    image: moduleInterface("image", ["new", "from_bytes", "from_path", "rgba", "size"]),
+    path: moduleInterface("path", [
+      "basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
+    ]),
+    resources: moduleInterface("resources", ["close"]),
+  };
+  for (const name of Object.keys(extensions)) {
+    Object.defineProperty(bridge, name, { get: () => extensions[name], enumerable: true });
+  }
+  Object.defineProperty(bridge, "__extend", {
+    value(name, api) {
+      if (!Object.prototype.hasOwnProperty.call(extensions, name)) return false;
+      if (extensions[name] !== undefined) return false;
+      extensions[name] = Object.freeze(api);
+      return true;
+    },
+    enumerable: false,
+  });
+  Object.freeze(bridge);
+
+  Object.defineProperty(window, "HostBridge", {
+    value: bridge,
+    enumerable: false,
+    writable: false,
+    configurable: false,
+  });
+})();
