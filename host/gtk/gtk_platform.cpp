@@ -1,0 +1,445 @@
+#include "host/gtk/gtk_platform.h"
+
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "host/fatal.h"
+#include "host/gtk/main_loop.h"
+#include "host/gtk/menu_entries.h"
+#include "host/gtk/monitors.h"
+#include "host/gtk/page_call.h"
+#include "host/gtk/uri_schemes.h"
+#include "host/gtk/web_context.h"
+#include "host/gtk/window.h"
+
+namespace host::gtk {
+
+struct GtkPlatform::WindowRecord {
+    GtkPlatform* platform = nullptr;
+    std::string label;
+    WindowOptions options;
+    std::uint64_t view_serial = 0;
+    GObjectPtr<GtkWindow> window;
+    std::unique_ptr<WebView> view;
+    bool view_dead = false;  // its web process ended; a new view is on its way
+    std::optional<int> x, y;  // where the window belongs, logical px
+    std::optional<int> last_x, last_y;  // of the last configure event
+    int width = 0, height = 0;
+    std::vector<SignalConnection> signals;
+};
+
+namespace {
+
+Error no_window(std::string_view label) {
+    return Error{"window not found: " + std::string(label)};
+}
+
+WindowEvent event_of(WindowEvent::Kind kind) {
+    WindowEvent event;
+    event.kind = kind;
+    return event;
+}
+
+}  // namespace
+
+GtkPlatform::GtkPlatform(std::shared_ptr<StateStore> state, PlatformConfig config)
+    : state_(std::move(state)), config_(std::move(config)) {
+    page_server_ = std::make_unique<PageServer>(*config_.resources, config_.security);
+}
+
+GtkPlatform::~GtkPlatform() = default;
+
+HostHandle GtkPlatform::handle() { return HostHandle(shared_from_this()); }
+
+void GtkPlatform::start_web_context() {
+    web_context_ = make_web_context(config_.identifier);
+    register_page_schemes(web_context_.get(), *page_server_, config_.security.asset_scheme);
+}
+
+void GtkPlatform::make_tray(std::string id, const manifest::TrayEntry& entry,
+                            const std::optional<manifest::BuiltInIcon>& icon) {
+    std::weak_ptr<GtkPlatform> weak = weak_from_this();
+    tray_ = std::make_unique<TrayIcon>(std::move(id), entry, icon, [weak] {
+        auto self = weak.lock();
+        return self ? HostHandle(self) : HostHandle();
+    });
+}
+
+void GtkPlatform::set_call_gate(std::unique_ptr<CallGate> gate) { gate_ = std::move(gate); }
+
+// ---- the loop ---------------------------------------------------------------
+
+void GtkPlatform::loop_ready(App& app) {
+    if (gate_) gate_->setup_modules();
+    if (config_.setup_hook) {
+        const SetupHook hook = std::move(config_.setup_hook);
+        config_.setup_hook = nullptr;
+        Status status = hook(app);
+        if (!status) fatal("error while setting up the application: " + status.error());
+    }
+}
+
+void GtkPlatform::run_loop(App& app) {
+    post_to_main([this, &app] { loop_ready(app); });
+    loop_ = Loop::running;
+    gtk_main();
+    loop_ = Loop::ended;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::exit(exit_code_.load());
+}
+
+void GtkPlatform::exit(int code) {
+    exit_code_ = code;
+    if (loop_.load() == Loop::ended) {
+        // The loop can no longer take the request.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::_exit(code);
+    }
+    if (exit_requested_.exchange(true)) return;
+    post_to_main([] { gtk_main_quit(); });
+}
+
+Result<std::filesystem::path> GtkPlatform::resource_dir() {
+    std::error_code error;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return Error{"cannot find the executable: " + error.message()};
+    return exe.parent_path();
+}
+
+// ---- monitors and windows ---------------------------------------------------
+
+Result<std::vector<Monitor>> GtkPlatform::available_monitors() {
+    if (!on_main_thread()) return Error{"monitors are read on the main thread"};
+    return list_monitors();
+}
+
+GtkPlatform::WindowRecord* GtkPlatform::find(std::string_view label) {
+    auto it = windows_.find(label);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+WebKitWebView* GtkPlatform::any_view() {
+    for (auto& [label, record] : windows_)
+        if (record->view) return record->view->view();
+    return nullptr;
+}
+
+Status GtkPlatform::create_window(const WindowOptions& options) {
+    if (!on_main_thread()) return Error{"windows are created on the main thread"};
+    if (!web_context_) return Error{"the web context is not ready"};
+    if (options.label.empty()) return Error{"a window needs a label"};
+    if (find(options.label)) return Error{"a window with the label " + options.label + " already exists"};
+
+    auto record = std::make_unique<WindowRecord>();
+    WindowRecord* r = record.get();
+    r->platform = this;
+    r->label = options.label;
+    r->options = options;
+    if (options.x && options.y) {
+        r->x = static_cast<int>(std::lround(*options.x));
+        r->y = static_cast<int>(std::lround(*options.y));
+    }
+    r->window = make_window(options, config_.window_icon);
+    // All views share the first one's web process.
+    attach_view(*r, any_view());
+
+    GtkWidget* widget = GTK_WIDGET(r->window.get());
+    r->signals.push_back(connect_signal(widget, "delete-event", G_CALLBACK(on_delete), r));
+    r->signals.push_back(connect_signal(widget, "destroy", G_CALLBACK(on_destroy), r));
+    r->signals.push_back(connect_signal(widget, "configure-event", G_CALLBACK(on_configure), r));
+    r->signals.push_back(connect_signal(widget, "focus-in-event", G_CALLBACK(on_focus), r));
+    r->signals.push_back(connect_signal(widget, "focus-out-event", G_CALLBACK(on_focus), r));
+
+    windows_.emplace(options.label, std::move(record));
+    if (options.visible) {
+        show_window_at(r->window.get(), r->x, r->y);
+        if (options.focused) gtk_window_present(r->window.get());
+    } else {
+        gtk_widget_realize(widget);
+    }
+    return {};
+}
+
+void GtkPlatform::attach_view(WindowRecord& record, WebKitWebView* related) {
+    WindowRecord* r = &record;
+    const WindowOptions& options = record.options;
+    r->view_serial = next_view_serial_++;
+    r->view_dead = false;
+    WebViewOptions view_options{options.label, options.label, options.transparent,
+                                options.zoom_hotkeys, config_.bridge_scripts};
+    WebViewEvents events;
+    events.host_call = [this, r](std::string json, MessageReply reply, GObjectPtr<JSCContext> context) {
+        on_host_call(*r, std::move(json), std::move(reply), std::move(context));
+    };
+    events.navigated = [this, label = options.label] {
+        if (auto hub = state_->try_get<EventHub>()) hub->forget_webview(label);
+    };
+    events.process_died = [this, r] {
+        if (auto hub = state_->try_get<EventHub>()) hub->forget_webview(r->label);
+        r->view_dead = true;
+        if (replacing_views_) return;
+        replacing_views_ = true;
+        post_to_main([this] { replace_dead_views(); });
+    };
+    r->view = std::make_unique<WebView>(web_context_.get(), related, view_options, std::move(events));
+    gtk_container_add(GTK_CONTAINER(r->window.get()), r->view->widget());
+    gtk_widget_show(r->view->widget());
+    r->view->load(std::string(kPageOrigin) + options.url);
+}
+
+void GtkPlatform::replace_dead_views() {
+    // Reloading each view on its own would give each a process of its own:
+    // the dead views are made again, related to a live one (or to the first
+    // one made again), so that they share one web process as before.
+    replacing_views_ = false;
+    const auto now = std::chrono::steady_clock::now();
+    while (!view_restarts_.empty() && now - view_restarts_.front() > std::chrono::minutes(1))
+        view_restarts_.pop_front();
+    if (view_restarts_.size() >= kMaxViewRestartsPerMinute) {
+        std::fprintf(stderr, "florivex: the web process keeps ending; its pages are not loaded again\n");
+        return;
+    }
+    view_restarts_.push_back(now);
+    WebKitWebView* related = nullptr;
+    for (auto& [label, record] : windows_)
+        if (!record->view_dead) related = record->view->view();
+    for (auto& [label, record] : windows_) {
+        if (!record->view_dead) continue;
+        std::fprintf(stderr, "florivex: the web process of window %s ended; loading its page again\n",
+                     label.c_str());
+        std::unique_ptr<WebView> dead = std::move(record->view);
+        gtk_widget_destroy(dead->widget());
+        attach_view(*record, related);
+        if (!related) related = record->view->view();
+    }
+}
+
+bool GtkPlatform::has_window(std::string_view label) {
+    if (on_main_thread()) return find(label) != nullptr;
+    return false;
+}
+
+std::vector<std::string> GtkPlatform::window_labels() {
+    std::vector<std::string> labels;
+    if (!on_main_thread()) return labels;
+    for (const auto& [label, record] : windows_) labels.push_back(label);
+    return labels;
+}
+
+Status GtkPlatform::show_window(std::string_view label) {
+    if (!on_main_thread()) return Error{"windows are shown on the main thread"};
+    WindowRecord* r = find(label);
+    if (!r) return no_window(label);
+    // A window on screen stays where it is (it may have been dragged).
+    if (gtk_widget_get_visible(GTK_WIDGET(r->window.get()))) return {};
+    show_window_at(r->window.get(), r->x, r->y);
+    return {};
+}
+
+Status GtkPlatform::hide_window(std::string_view label) {
+    if (!on_main_thread()) return Error{"windows are hidden on the main thread"};
+    WindowRecord* r = find(label);
+    if (!r) return no_window(label);
+    if (gtk_widget_get_visible(GTK_WIDGET(r->window.get()))) {
+        // Remember where it was, so that it comes back there.
+        int x = 0, y = 0;
+        gtk_window_get_position(r->window.get(), &x, &y);
+        r->x = x;
+        r->y = y;
+    }
+    gtk_widget_hide(GTK_WIDGET(r->window.get()));
+    return {};
+}
+
+std::optional<WindowState> GtkPlatform::window_state(std::string_view label) {
+    if (!on_main_thread()) return std::nullopt;
+    WindowRecord* r = find(label);
+    if (!r) return std::nullopt;
+    return read_window_state(r->window.get(), r->options);
+}
+
+Status GtkPlatform::set_window_focus(std::string_view label) {
+    if (!on_main_thread()) return Error{"windows are focused on the main thread"};
+    WindowRecord* r = find(label);
+    if (!r) return no_window(label);
+    gtk_window_present(r->window.get());
+    return {};
+}
+
+Status GtkPlatform::start_dragging(std::string_view label) {
+    if (!on_main_thread()) return Error{"windows are dragged on the main thread"};
+    WindowRecord* r = find(label);
+    if (!r) return no_window(label);
+    if (!gtk_widget_get_visible(GTK_WIDGET(r->window.get()))) return Error{"the window is hidden"};
+    begin_pointer_move(r->window.get());
+    return {};
+}
+
+Status GtkPlatform::request_close(std::string_view label) {
+    if (!on_main_thread()) return Error{"windows are closed on the main thread"};
+    WindowRecord* r = find(label);
+    if (!r) return no_window(label);
+    // Goes through delete-event, as the window manager's close would.
+    gtk_window_close(r->window.get());
+    return {};
+}
+
+void GtkPlatform::window_event(const std::string& label, WindowEvent& event) {
+    if (!config_.window_event_handler) return;
+    const WindowEventHandler handler = config_.window_event_handler;
+    handler(Window(handle(), label), event);
+}
+
+gboolean GtkPlatform::on_delete(GtkWidget* widget, GdkEvent*, gpointer data) {
+    auto& r = *static_cast<WindowRecord*>(data);
+    WindowEvent event = event_of(WindowEvent::Kind::close_requested);
+    r.platform->window_event(r.label, event);
+    if (event.close_prevented()) return TRUE;
+    gtk_widget_destroy(widget);
+    return TRUE;
+}
+
+void GtkPlatform::on_destroy(GtkWidget*, gpointer data) {
+    auto& r = *static_cast<WindowRecord*>(data);
+    GtkPlatform& platform = *r.platform;
+    const std::string label = r.label;
+    if (auto hub = platform.state_->try_get<EventHub>()) hub->forget_webview(label);
+    // The record goes once this emission is over; its signals are cut now.
+    auto node = platform.windows_.extract(label);
+    std::shared_ptr<WindowRecord> retired(std::move(node.mapped()));
+    post_to_main([retired] {});
+    WindowEvent event = event_of(WindowEvent::Kind::destroyed);
+    platform.window_event(label, event);
+}
+
+gboolean GtkPlatform::on_configure(GtkWidget*, GdkEventConfigure* configure, gpointer data) {
+    auto& r = *static_cast<WindowRecord*>(data);
+    const bool moved = r.last_x != configure->x || r.last_y != configure->y;
+    const bool resized = r.width != configure->width || r.height != configure->height;
+    r.last_x = configure->x;
+    r.last_y = configure->y;
+    r.width = configure->width;
+    r.height = configure->height;
+    if (moved) {
+        WindowEvent event = event_of(WindowEvent::Kind::moved);
+        r.platform->window_event(r.label, event);
+    }
+    if (resized) {
+        WindowEvent event = event_of(WindowEvent::Kind::resized);
+        r.platform->window_event(r.label, event);
+    }
+    return FALSE;
+}
+
+gboolean GtkPlatform::on_focus(GtkWidget*, GdkEventFocus*, gpointer data) {
+    auto& r = *static_cast<WindowRecord*>(data);
+    WindowEvent event = event_of(WindowEvent::Kind::focused);
+    r.platform->window_event(r.label, event);
+    return FALSE;
+}
+
+// ---- menus and the tray ------------------------------------------------------
+
+Result<MenuEntry> GtkPlatform::make_menu_entry(MenuEntry entry) {
+    return validate_menu_entry(std::move(entry));
+}
+
+Result<Menu> GtkPlatform::make_menu(std::vector<MenuEntry> entries) {
+    return assemble_menu(std::move(entries), next_menu_++);
+}
+
+bool GtkPlatform::has_tray(std::string_view id) { return tray_ && tray_->id() == id; }
+
+Status GtkPlatform::set_tray_menu(std::string_view id, std::optional<Menu> menu) {
+    if (!on_main_thread()) return Error{"the tray menu is set on the main thread"};
+    if (!has_tray(id)) return Error{"tray not found: " + std::string(id)};
+    if (menu) {
+        for (const MenuEntry& entry : menu->entries) {
+            auto checked = validate_menu_entry(entry);
+            if (!checked) return Error{checked.error()};
+        }
+    }
+    tray_->set_menu(std::move(menu));
+    return {};
+}
+
+void GtkPlatform::on_tray_menu_event(std::string_view id, MenuEventHandler handler) {
+    if (has_tray(id)) tray_->on_menu_event(std::move(handler));
+}
+
+void GtkPlatform::on_tray_icon_event(std::string_view id, TrayIconEventHandler handler) {
+    if (has_tray(id)) tray_->on_icon_event(std::move(handler));
+}
+
+// ---- events and the page channel --------------------------------------------
+
+Status GtkPlatform::emit(std::string_view event, std::string payload_json) {
+    auto hub = state_->try_get<EventHub>();
+    if (!hub) return Error{"the event hub is missing"};
+    auto deliveries = hub->deliveries(event, payload_json);
+    if (deliveries.empty()) return {};
+    std::weak_ptr<GtkPlatform> weak = weak_from_this();
+    post_to_main([weak, deliveries = std::move(deliveries)] {
+        if (auto self = weak.lock()) self->deliver(deliveries);
+    });
+    return {};
+}
+
+void GtkPlatform::deliver(const std::vector<EventDelivery>& deliveries) {
+    // A web view's label is its window's.
+    for (const EventDelivery& delivery : deliveries)
+        if (WindowRecord* r = find(delivery.webview_label)) r->view->evaluate(delivery.script);
+}
+
+void GtkPlatform::on_host_call(WindowRecord& record, std::string message_json, MessageReply reply,
+                               GObjectPtr<JSCContext> context) {
+    const std::uint64_t reply_id = next_reply_++;
+    pending_replies_.emplace(reply_id, PendingReply{record.label, record.view_serial, std::move(reply),
+                                                    std::move(context)});
+    auto call = parse_page_call(message_json);
+    if (!call) {
+        answer(reply_id, false, call.error());
+        return;
+    }
+    if (!gate_) {
+        answer(reply_id, false, "the host is not ready");
+        return;
+    }
+    // Who calls is known from the view the message came on, never from it.
+    const Caller caller = caller_for_view(record.label, record.view->current_uri());
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    std::weak_ptr<GtkPlatform> weak = weak_from_this();
+    CommandRequest::Reply respond = [weak, reply_id, answered](bool ok, nlohmann::json value) {
+        if (answered->exchange(true)) return;
+        post_to_main([weak, reply_id, ok, value = std::move(value)] {
+            if (auto self = weak.lock()) self->answer(reply_id, ok, value);
+        });
+    };
+    try {
+        gate_->route(caller, call->cmd, call->args, respond);
+    } catch (const std::exception& e) {
+        respond(false, std::string("the host call failed: ") + e.what());
+    }
+}
+
+void GtkPlatform::answer(std::uint64_t reply_id, bool ok, const nlohmann::json& value) {
+    auto node = pending_replies_.extract(reply_id);
+    if (node.empty()) return;
+    PendingReply& pending = node.mapped();
+    WindowRecord* r = find(pending.label);
+    // A view that is gone gets no answer; the reply is just let go.
+    if (!r || r->view_serial != pending.view_serial) return;
+    const std::string text = json_text(reply_object(ok, value));
+    JSCValue* result = jsc_value_new_from_json(pending.context.get(), text.c_str());
+    webkit_script_message_reply_return_value(pending.reply.get(), result);
+    g_object_unref(result);
+}
+
+}  // namespace host::gtk

@@ -1,0 +1,127 @@
+#include "host/gtk/web_view.h"
+
+#include "host/gtk/page_call.h"
+
+namespace host::gtk {
+
+namespace {
+
+void add_top_frame_script(WebKitUserContentManager* content, std::string_view source) {
+    const std::string text(source);
+    WebKitUserScript* script = webkit_user_script_new(
+        text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+        nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+}
+
+GObjectPtr<WebKitSettings> make_settings() {
+    auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
+    WebKitSettings* s = settings.get();
+    webkit_settings_set_enable_developer_extras(s, FALSE);
+    webkit_settings_set_zoom_text_only(s, FALSE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(s, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(s, FALSE);
+#ifndef NDEBUG
+    // Debug builds pass the pages' console lines on to standard error.
+    g_object_set(s, "enable-write-console-messages-to-stdout", TRUE, nullptr);
+#endif
+    return settings;
+}
+
+}  // namespace
+
+WebView::WebView(WebKitWebContext* context, WebKitWebView* related, const WebViewOptions& options,
+                 WebViewEvents events)
+    : events_(std::move(events)),
+      content_(GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new())),
+      zoom_hotkeys_(options.zoom_hotkeys) {
+    add_top_frame_script(content_.get(),
+                         view_metadata_script(options.window_label, options.webview_label));
+    for (std::string_view script : options.bridge_scripts) add_top_frame_script(content_.get(), script);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(),
+                                                                            kHostCallHandler, nullptr);
+    signals_.push_back(connect_signal(content_.get(), "script-message-with-reply-received::hostCall",
+                                      G_CALLBACK(on_message), this));
+
+    auto settings = make_settings();
+    GtkWidget* widget = nullptr;
+    // A view related to another joins its web process (and its context).
+    if (related)
+        widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                                         "user-content-manager", content_.get(), "settings",
+                                         settings.get(), nullptr));
+    else
+        widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                         "user-content-manager", content_.get(), "settings",
+                                         settings.get(), nullptr));
+    view_ = GObjectPtr<WebKitWebView>::ref_sink(WEBKIT_WEB_VIEW(widget));
+
+    if (options.transparent) {
+        const GdkRGBA clear{0, 0, 0, 0};
+        webkit_web_view_set_background_color(view_.get(), &clear);
+    }
+    webkit_web_view_set_zoom_level(view_.get(), 1.0);
+    signals_.push_back(connect_signal(view_.get(), "load-changed", G_CALLBACK(on_load_changed), this));
+    signals_.push_back(
+        connect_signal(view_.get(), "web-process-terminated", G_CALLBACK(on_terminated), this));
+    signals_.push_back(
+        connect_signal(view_.get(), "notify::zoom-level", G_CALLBACK(on_zoom_changed), this));
+    signals_.push_back(
+        connect_signal(view_.get(), "context-menu", G_CALLBACK(on_context_menu), this));
+}
+
+std::string WebView::current_uri() const {
+    const char* uri = webkit_web_view_get_uri(view_.get());
+    return uri ? uri : "";
+}
+
+void WebView::load(const std::string& uri) { webkit_web_view_load_uri(view_.get(), uri.c_str()); }
+
+void WebView::reload() { webkit_web_view_reload(view_.get()); }
+
+void WebView::evaluate(const std::string& script) {
+    webkit_web_view_evaluate_javascript(view_.get(), script.c_str(),
+                                        static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+}
+
+gboolean WebView::on_message(WebKitUserContentManager*, JSCValue* message,
+                             WebKitScriptMessageReply* reply, gpointer self) {
+    auto& view = *static_cast<WebView*>(self);
+    char* json = jsc_value_to_json(message, 0);
+    std::string text = json ? json : "";
+    g_free(json);
+    if (view.events_.host_call)
+        view.events_.host_call(std::move(text), MessageReply(reply),
+                               GObjectPtr<JSCContext>::ref(jsc_value_get_context(message)));
+    return TRUE;  // answered later, through the reply
+}
+
+void WebView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    // Listeners of the old document are forgotten when its replacement starts
+    // and again when it is committed: a message of the old page may still
+    // arrive in between, but none after the commit.
+    auto& view = *static_cast<WebView*>(self);
+    if ((event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_COMMITTED) && view.events_.navigated)
+        view.events_.navigated();
+}
+
+void WebView::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+    auto& view = *static_cast<WebView*>(self);
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    if (view.events_.process_died) view.events_.process_died();
+}
+
+void WebView::on_zoom_changed(GObject*, GParamSpec*, gpointer self) {
+    auto& view = *static_cast<WebView*>(self);
+    if (!view.zoom_hotkeys_ && webkit_web_view_get_zoom_level(view.view_.get()) != 1.0)
+        webkit_web_view_set_zoom_level(view.view_.get(), 1.0);
+}
+
+gboolean WebView::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                  WebKitHitTestResult*, gpointer) {
+    return TRUE;  // no context menu
+}
+
+}  // namespace host::gtk

@@ -1,0 +1,73 @@
+// The main loop's set-up and exit. Needs an X display (Xvfb will do);
+// skipped without one.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <thread>
+
+#include "host/core/core_modules.h"
+#include "host/core/event_hub.h"
+#include "host/gtk/gtk_platform.h"
+#include "host/gtk/main_loop.h"
+
+namespace host::gtk {
+namespace {
+
+class NoResources : public manifest::ResourceProvider {
+public:
+    std::optional<manifest::Bytes> get_resource(std::string_view) const override { return std::nullopt; }
+    std::vector<manifest::StoredResource> list_resources() const override { return {}; }
+    std::vector<manifest::InlineScriptHash> hashes_for_page(std::string_view) const override { return {}; }
+};
+
+class LoopTest : public testing::Test {
+protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        gdk_set_allowed_backends("x11");
+        if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no X display";
+        mark_main_thread();
+    }
+    // Runs the loop with `hook` as the set-up hook; never returns.
+    [[noreturn]] static void run_with(SetupHook hook) {
+        auto state = std::make_shared<StateStore>();
+        state->manage(std::make_shared<EventHub>());
+        PlatformConfig config;
+        config.identifier = "test.gtk-host.loop";
+        config.resources = std::make_unique<NoResources>();
+        config.setup_hook = std::move(hook);
+        auto platform = std::make_shared<GtkPlatform>(state, std::move(config));
+        platform->start_web_context();
+        platform->set_call_gate(std::make_unique<CallGate>(manifest::PermissionTable{}, core_modules(),
+                                                           CommandHandler{}, HostHandle(platform)));
+        App app{HostHandle(platform)};
+        platform->run_loop(app);
+    }
+};
+
+TEST_F(LoopTest, SetupErrorIsFatal) {
+    EXPECT_EXIT(run_with([](App&) { return Status::failure("no windows today"); }),
+                testing::ExitedWithCode(1),
+                "florivex: fatal error: error while setting up the application: no windows today");
+}
+
+TEST_F(LoopTest, ExitFromAnotherThreadEndsTheProcessWithItsCode) {
+    EXPECT_EXIT(run_with([](App& app) {
+                    // The hook runs on the loop's thread, once.
+                    if (!on_main_thread()) std::abort();
+                    std::thread([handle = app.handle()] { handle.exit(7); }).detach();
+                    return Status::success();
+                }),
+                testing::ExitedWithCode(7), "");
+}
+
+TEST_F(LoopTest, ExitDuringSetupEndsWithThatCode) {
+    EXPECT_EXIT(run_with([](App& app) {
+                    app.handle().exit(0);
+                    return Status::success();
+                }),
+                testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace host::gtk

@@ -1,0 +1,170 @@
+// The page channel and the URI schemes with real web views. Needs an X
+// display (Xvfb will do); skipped without one.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+
+#include "host/core/core_modules.h"
+#include "host/core/event_hub.h"
+#include "host/gtk/gtk_platform.h"
+#include "host/gtk/main_loop.h"
+
+namespace host::gtk {
+namespace {
+
+// The page: reports what it sees through the channel, as "report" calls.
+constexpr std::string_view kPage = R"(<!doctype html><html><body><script>
+const call = (cmd, args) => window.webkit.messageHandlers.hostCall.postMessage({cmd, args});
+const where = window.__HOST_VIEW__.windowLabel;
+const report = (what, value) => call('report', {where, what, value: JSON.stringify(value)});
+call('plugin:probe|who', {window_label: 'someone-else'}).then((r) => report('who', r));
+report('bridge', window.__bridge_ran === true);
+call('echo', {x: [1, 'two']}).then((r) => report('echo', r));
+call('plugin:window|minimize', {}).then((r) => report('refused', r));
+call('nope').then((r) => report('unknown', r));
+fetch('/missing.png').then((r) => report('fallback', [r.status, r.headers.get('content-type'),
+  r.headers.get('content-security-policy')]), () => report('fallback', 'failed'));
+fetch('asset://localhost/etc/hostname').then(() => report('asset', 'loaded'), () => report('asset', 'failed'));
+fetch('/data.json').then((r) => r.text()).then((t) => report('data', t), () => report('data', 'failed'));
+</script></body></html>)";
+
+class FakeResources : public manifest::ResourceProvider {
+public:
+    std::optional<manifest::Bytes> get_resource(std::string_view path) const override {
+        if (path == "/index.html") return manifest::Bytes(kPage.begin(), kPage.end());
+        if (path == "/data.json") return manifest::Bytes{'{', '}'};
+        return std::nullopt;
+    }
+    std::vector<manifest::StoredResource> list_resources() const override { return {}; }
+    std::vector<manifest::InlineScriptHash> hashes_for_page(std::string_view) const override { return {}; }
+};
+
+struct Reports {
+    std::mutex mutex;
+    std::map<std::string, std::map<std::string, std::string>> by_window;  // label → what → value
+    std::size_t count(const std::string& label) {
+        std::lock_guard lock(mutex);
+        return by_window[label].size();
+    }
+};
+
+// Answers with the caller as the host knows it.
+class ProbeModule : public Module {
+public:
+    std::string_view name() const override { return "probe"; }
+    bool call(std::string_view operation, const nlohmann::json&, const Caller& caller, const HostHandle&,
+              const CommandRequest::Reply& reply) override {
+        if (operation != "who") return false;
+        reply(true, {{"window", caller.window_label}, {"webview", caller.webview_label}, {"local", caller.local}});
+        return true;
+    }
+};
+
+bool run_until(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        g_main_context_iteration(nullptr, FALSE);
+    }
+    return true;
+}
+
+class WebViewChannelTest : public testing::Test {
+protected:
+    void SetUp() override {
+        gdk_set_allowed_backends("x11");
+        if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no X display";
+        mark_main_thread();
+        auto state = std::make_shared<StateStore>();
+        state->manage(std::make_shared<EventHub>());
+        PlatformConfig config;
+        config.identifier = "test.gtk-host.channel";
+        config.bridge_scripts = {"window.__bridge_ran = window.__HOST_VIEW__ !== undefined;"};
+        config.resources = std::make_unique<FakeResources>();
+        config.security.content_security_policy =
+            "default-src 'self'; script-src 'self' 'unsafe-inline'; connect-src 'self' asset:";
+        platform_ = std::make_shared<GtkPlatform>(state, std::move(config));
+        platform_->start_web_context();
+        auto reports = reports_;
+        CommandHandler handler = [reports](CommandRequest& request) {
+            if (request.name() == "echo") {
+                request.resolve(request.args());
+                return true;
+            }
+            if (request.name() == "report") {
+                // The page's own idea of its window, checked against the
+                // host's by the "who" answer.
+                std::lock_guard lock(reports->mutex);
+                auto view = request.args().at("where").get<std::string>();
+                reports->by_window[view][request.args().at("what").get<std::string>()] =
+                    request.args().at("value").get<std::string>();
+                request.resolve(nullptr);
+                return true;
+            }
+            return false;
+        };
+        manifest::PermissionTable table;
+        manifest::OperationGrant grant;
+        grant.window_patterns.push_back(std::get<manifest::GlobPattern>(manifest::GlobPattern::compile("*")));
+        grant.webview_patterns.push_back(std::get<manifest::GlobPattern>(manifest::GlobPattern::compile("*")));
+        table.allowed_operations["plugin:probe|who"] = {"plugin:probe|who", {grant}};
+        auto modules = core_modules();
+        modules.push_back(std::make_unique<ProbeModule>());
+        platform_->set_call_gate(
+            std::make_unique<CallGate>(std::move(table), std::move(modules), handler, HostHandle(platform_)));
+    }
+    std::shared_ptr<Reports> reports_ = std::make_shared<Reports>();
+    std::shared_ptr<GtkPlatform> platform_;
+};
+
+TEST_F(WebViewChannelTest, PageCallsAreAnsweredAndBoundToTheirView) {
+    for (const char* label : {"one", "two"}) {
+        WindowOptions options;
+        options.label = label;
+        options.url = std::string("index.html?type=") + label;
+        options.width = 200;
+        options.height = 150;
+        options.x = 10;
+        options.y = 10;
+        options.transparent = true;
+        options.decorations = false;
+        ASSERT_TRUE(platform_->create_window(options));
+    }
+    EXPECT_FALSE(platform_->create_window([] {
+        WindowOptions again;
+        again.label = "one";
+        return again;
+    }()));
+    constexpr std::size_t kReports = 8;
+    ASSERT_TRUE(run_until([&] { return reports_->count("one") == kReports && reports_->count("two") == kReports; }))
+        << "reports: " << reports_->count("one") << ", " << reports_->count("two");
+    std::lock_guard lock(reports_->mutex);
+    for (const char* label : {"one", "two"}) {
+    SCOPED_TRACE(label);
+    const auto& seen = reports_->by_window[label];
+    // The host knows the caller from the view, whatever the message says.
+    EXPECT_EQ(nlohmann::json::parse(seen.at("who")),
+              (nlohmann::json{{"ok", true}, {"value", {{"window", label}, {"webview", label}, {"local", true}}}}));
+    EXPECT_EQ(seen.at("bridge"), "true");
+    EXPECT_EQ(seen.at("echo"), R"({"ok":true,"value":{"x":[1,"two"]}})");
+    const std::string refused = seen.at("refused");
+    EXPECT_NE(refused.find(R"("ok":false)"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("plugin:window|minimize"), std::string::npos) << refused;
+    EXPECT_NE(seen.at("unknown").find(R"("ok":false)"), std::string::npos) << seen.at("unknown");
+    // Unknown paths fall back to the page, sent with its type and policy.
+    const auto fallback = nlohmann::json::parse(seen.at("fallback"));
+    ASSERT_TRUE(fallback.is_array()) << fallback;
+    EXPECT_EQ(fallback[0], 200);
+    EXPECT_EQ(fallback[1], "text/html");
+    ASSERT_TRUE(fallback[2].is_string()) << fallback;
+    EXPECT_TRUE(fallback[2].get<std::string>().starts_with("default-src 'self'")) << fallback;
+    EXPECT_EQ(seen.at("asset"), R"("failed")");
+    EXPECT_EQ(seen.at("data"), R"("{}")");
+    }
+}
+
+}  // namespace
+}  // namespace host::gtk
