@@ -39,6 +39,7 @@ std::vector<EventDelivery> EventHub::deliveries(std::string_view event,
 
     std::vector<EventDelivery> out;
     std::lock_guard lock(mutex_);
+    hold_for_starting_pages(event, payload_json, target);
     for (const auto& [id, listener] : listeners_) {
         if (listener.event != event) continue;
         if (target && listener.webview_label != *target) continue;
@@ -58,6 +59,42 @@ std::vector<EventDelivery> EventHub::deliveries(std::string_view event,
         else
             slot->script += call;
     }
+    return out;
+}
+
+void EventHub::hold_for_starting_pages(std::string_view event, std::string_view payload_json,
+                                       std::optional<std::string_view> target) {
+    for (auto& [label, held] : held_) {
+        if (target && label != *target) continue;
+        const bool listening = std::any_of(listeners_.begin(), listeners_.end(), [&](const auto& entry) {
+            return entry.second.webview_label == label && entry.second.event == event;
+        });
+        if (listening) continue;
+        if (held.size() == kMostHeld) held.erase(held.begin());
+        held.push_back({std::string(event), std::string(payload_json)});
+    }
+}
+
+void EventHub::await_page(std::string_view webview_label) {
+    std::lock_guard lock(mutex_);
+    held_.try_emplace(std::string(webview_label));
+}
+
+void EventHub::page_loaded(std::string_view webview_label) {
+    std::lock_guard lock(mutex_);
+    if (auto it = held_.find(webview_label); it != held_.end()) held_.erase(it);
+}
+
+std::vector<std::string> EventHub::take_held(std::string_view webview_label, std::string_view event) {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    auto it = held_.find(webview_label);
+    if (it == held_.end()) return out;
+    std::erase_if(it->second, [&](HeldEvent& h) {
+        if (h.event != event) return false;
+        out.push_back(std::move(h.payload_json));
+        return true;
+    });
     return out;
 }
 

@@ -40,7 +40,23 @@ public:
     std::vector<EventDelivery> deliveries(std::string_view event, std::string_view payload_json,
                                           std::optional<std::string_view> target = std::nullopt);
 
+    // A window's first page is starting: events sent to it before its script
+    // has subscribed are held, so that one sent while the web engine is still
+    // starting is not lost. Pages loaded again later get no such hold.
+    void await_page(std::string_view webview_label);
+    // That page has finished loading: what it did not subscribe to is dropped.
+    void page_loaded(std::string_view webview_label);
+    // The held payloads of `event` for the page, handed over once and in the
+    // order they were sent; called right after the page subscribed to it.
+    std::vector<std::string> take_held(std::string_view webview_label, std::string_view event);
+
+    static constexpr std::size_t kMostHeld = 8;
+
 private:
+    struct HeldEvent {
+        std::string event;
+        std::string payload_json;
+    };
     struct Listener {
         std::string webview_label;
         std::string event;
@@ -49,6 +65,10 @@ private:
     std::mutex mutex_;
     std::uint64_t next_id_ = 1;
     std::map<std::uint64_t, Listener> listeners_;
+    std::map<std::string, std::vector<HeldEvent>, std::less<>> held_;  // pages still starting
+
+    void hold_for_starting_pages(std::string_view event, std::string_view payload_json,
+                                 std::optional<std::string_view> target);
 };
 
 }  // namespace host

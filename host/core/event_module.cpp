@@ -84,6 +84,9 @@ std::unique_ptr<Module> event_module() {
         if (!call.check(handler)) return;
         auto hub = call.handle.platform().state().get<EventHub>();
         call.ok(hub->listen(call.caller.webview_label, *event, *handler));
+        // What was sent while this page was still starting reaches it now.
+        for (std::string& payload : hub->take_held(call.caller.webview_label, *event))
+            (void)call.handle.platform().emit_to(call.caller.webview_label, *event, std::move(payload));
     };
     ops["unlisten"] = [](const OperationCall& call) {
         auto event = event_argument(call);

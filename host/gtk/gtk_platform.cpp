@@ -147,6 +147,8 @@ Status GtkPlatform::create_window(const WindowOptions& options) {
         r->y = static_cast<int>(std::lround(*options.y));
     }
     r->window = make_window(options, config_.window_icon);
+    // Events sent while the web engine is still starting wait for the page.
+    if (auto hub = state_->try_get<EventHub>()) hub->await_page(options.label);
     // All views share the first one's web process.
     attach_view(*r, any_view());
 
@@ -180,6 +182,9 @@ void GtkPlatform::attach_view(WindowRecord& record, WebKitWebView* related) {
     };
     events.navigated = [this, label = options.label] {
         if (auto hub = state_->try_get<EventHub>()) hub->forget_webview(label);
+    };
+    events.loaded = [this, label = options.label] {
+        if (auto hub = state_->try_get<EventHub>()) hub->page_loaded(label);
     };
     events.process_died = [this, r] {
         if (auto hub = state_->try_get<EventHub>()) hub->forget_webview(r->label);
@@ -381,9 +386,19 @@ void GtkPlatform::on_tray_icon_event(std::string_view id, TrayIconEventHandler h
 // ---- events and the page channel --------------------------------------------
 
 Status GtkPlatform::emit(std::string_view event, std::string payload_json) {
+    return send_event(event, payload_json, std::nullopt);
+}
+
+Status GtkPlatform::emit_to(std::string_view webview_label, std::string_view event,
+                            std::string payload_json) {
+    return send_event(event, payload_json, webview_label);
+}
+
+Status GtkPlatform::send_event(std::string_view event, std::string_view payload_json,
+                               std::optional<std::string_view> target) {
     auto hub = state_->try_get<EventHub>();
     if (!hub) return Error{"the event hub is missing"};
-    auto deliveries = hub->deliveries(event, payload_json);
+    auto deliveries = hub->deliveries(event, payload_json, target);
     if (deliveries.empty()) return {};
     std::weak_ptr<GtkPlatform> weak = weak_from_this();
     post_to_main([weak, deliveries = std::move(deliveries)] {

@@ -71,6 +71,8 @@ public:
     void on_tray_icon_event(std::string_view id, TrayIconEventHandler handler) override;
 
     Status emit(std::string_view event, std::string payload_json) override;
+    Status emit_to(std::string_view webview_label, std::string_view event,
+                   std::string payload_json) override;
     void exit(int code) override;
     Result<std::filesystem::path> resource_dir() override;
 
@@ -87,6 +89,8 @@ private:
     WindowRecord* find(std::string_view label);
     WebKitWebView* any_view();
     void deliver(const std::vector<EventDelivery>& deliveries);
+    Status send_event(std::string_view event, std::string_view payload_json,
+                      std::optional<std::string_view> target);
     void on_host_call(WindowRecord& record, std::string message_json, MessageReply reply,
                       GObjectPtr<JSCContext> context);
     void answer(std::uint64_t reply_id, bool ok, const nlohmann::json& value);

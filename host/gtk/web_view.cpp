@@ -105,6 +105,7 @@ void WebView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer se
     auto& view = *static_cast<WebView*>(self);
     if ((event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_COMMITTED) && view.events_.navigated)
         view.events_.navigated();
+    if (event == WEBKIT_LOAD_FINISHED && view.events_.loaded) view.events_.loaded();
 }
 
 void WebView::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {

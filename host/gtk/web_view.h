@@ -55,6 +55,8 @@ struct WebViewEvents {
         host_call;
     // A new document is about to replace the old one (navigation, reload).
     std::function<void()> navigated;
+    // The document has finished loading.
+    std::function<void()> loaded;
     // The web process ended abnormally.
     std::function<void()> process_died;
 };

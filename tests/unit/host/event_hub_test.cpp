@@ -104,5 +104,45 @@ TEST(EventModule, ListensForTheCallingViewAndSendsThroughThePlatform) {
     EXPECT_TRUE(platform->store.get<EventHub>()->deliveries("load-bouquet", "0").empty());
 }
 
+TEST(EventHub, HoldsWhatAStartingPageMissesUntilItSubscribesOrHasLoaded) {
+    EventHub hub;
+    hub.await_page("vase");
+    hub.await_page("card");
+    hub.listen("card", "load-bouquet", 1);
+    EXPECT_EQ(hub.deliveries("load-bouquet", "\"first\"").size(), 1u);  // the card hears it at once
+    hub.deliveries("other", "1");
+    hub.deliveries("load-bouquet", "\"second\"");
+
+    EXPECT_EQ(hub.take_held("card", "load-bouquet"), std::vector<std::string>{});
+    hub.listen("vase", "load-bouquet", 7);
+    EXPECT_EQ(hub.take_held("vase", "load-bouquet"), (std::vector<std::string>{"\"first\"", "\"second\""}));
+    EXPECT_TRUE(hub.take_held("vase", "load-bouquet").empty()) << "handed over once";
+
+    hub.page_loaded("vase");
+    EXPECT_TRUE(hub.take_held("vase", "other").empty()) << "dropped once the page has loaded";
+    hub.forget_webview("vase");
+    hub.deliveries("load-bouquet", "3");
+    hub.listen("vase", "load-bouquet", 8);
+    EXPECT_TRUE(hub.take_held("vase", "load-bouquet").empty()) << "a page loaded again is not held for";
+
+    hub.await_page("stuffie");
+    for (int i = 0; i < 20; ++i) hub.deliveries("load-bouquet", std::to_string(i));
+    hub.listen("stuffie", "load-bouquet", 1);
+    auto held = hub.take_held("stuffie", "load-bouquet");
+    ASSERT_EQ(held.size(), EventHub::kMostHeld);
+    EXPECT_EQ(held.back(), "19");
+}
+
+TEST(EventModule, ASubscriptionReceivesWhatWasHeldForItsPage) {
+    auto platform = widget_platform();
+    CallGate gate(manifest::build_permission_table({}), core_modules(), {}, HostHandle(platform));
+    gate.setup_modules();
+    auto hub = platform->store.get<EventHub>();
+    hub->await_page("card");
+    hub->deliveries("load-bouquet", "\"{}\"");
+    ASSERT_TRUE(ask(gate, page_of("card"), "plugin:event|listen", {{"event", "load-bouquet"}, {"handler", 2}})->ok);
+    EXPECT_EQ(platform->recorded(), (std::vector<std::string>{"emit_to card load-bouquet \"{}\""}));
+}
+
 }  // namespace
 }  // namespace host::testing
