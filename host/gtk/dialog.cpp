@@ -61,10 +61,10 @@ void GtkDialogService::on_response(GtkNativeDialog* native, gint response, gpoin
         if (answer) answer(handle, picked);
     }).detach();
 
-    // The chooser goes once its signal emission is over.
+    // The toolkit has hidden the dialog already; the chooser goes once its
+    // signal emission is over.
     GtkDialogService& service = *dialog.service;
     auto node = service.open_.extract(dialog.serial);
-    gtk_native_dialog_hide(native);
     std::shared_ptr<OpenDialog> retired(std::move(node.mapped()));
     post_to_main([retired] {});
 }

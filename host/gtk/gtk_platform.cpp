@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "host/core/app_info.h"
 #include "host/fatal.h"
 #include "host/gtk/main_loop.h"
 #include "host/gtk/menu_entries.h"
@@ -64,7 +65,9 @@ void GtkPlatform::start_web_context() {
 void GtkPlatform::make_tray(std::string id, const manifest::TrayEntry& entry,
                             const std::optional<manifest::BuiltInIcon>& icon) {
     std::weak_ptr<GtkPlatform> weak = weak_from_this();
-    tray_ = std::make_unique<TrayIcon>(std::move(id), entry, icon, [weak] {
+    auto info = state_->try_get<AppInfo>();
+    const std::string name = info && !info->name.empty() ? info->name : id;
+    tray_ = std::make_unique<TrayIcon>(std::move(id), name, entry, icon, [weak] {
         auto self = weak.lock();
         return self ? HostHandle(self) : HostHandle();
     });

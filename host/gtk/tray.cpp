@@ -6,13 +6,14 @@
 
 namespace host::gtk {
 
-TrayIcon::TrayIcon(std::string id, const manifest::TrayEntry& entry,
+TrayIcon::TrayIcon(std::string id, const std::string& name, const manifest::TrayEntry& entry,
                    const std::optional<manifest::BuiltInIcon>& icon, std::function<HostHandle()> handle)
     : id_(std::move(id)), left_click_opens_menu_(entry.left_click_opens_menu), handle_(std::move(handle)) {
     GObjectPtr<GdkPixbuf> pixbuf;
     if (icon) pixbuf = pixbuf_from_icon(*icon);
     icon_ = GObjectPtr<GtkStatusIcon>::adopt(pixbuf ? gtk_status_icon_new_from_pixbuf(pixbuf.get())
                                                      : gtk_status_icon_new_from_icon_name("image-missing"));
+    gtk_status_icon_set_name(icon_.get(), name.c_str());
     if (entry.tooltip) gtk_status_icon_set_tooltip_text(icon_.get(), entry.tooltip->c_str());
     if (entry.title) gtk_status_icon_set_title(icon_.get(), entry.title->c_str());
     signals_.push_back(

@@ -17,8 +17,8 @@ namespace host::gtk {
 class TrayIcon {
 public:
     // `handle` gives the handlers their host; it is taken when an event
-    // arrives.
-    TrayIcon(std::string id, const manifest::TrayEntry& entry,
+    // arrives. `name` identifies the icon to the tray (its window's class).
+    TrayIcon(std::string id, const std::string& name, const manifest::TrayEntry& entry,
              const std::optional<manifest::BuiltInIcon>& icon, std::function<HostHandle()> handle);
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;

@@ -1,0 +1,170 @@
+// A private X desktop for end-to-end tests: Xvfb on a free display, a window
+// manager, an XEmbed tray and (optionally) a compositor, with helpers to drive
+// it as a user would. Everything started here is ended by stop().
+import { spawn, execFile } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+
+export const BINARY = path.resolve(process.env.FLORIVEX_BINARY ?? 'build/florivex');
+
+// Polls `probe` until it returns a truthy value; fails after `timeout` ms.
+export async function waitFor(probe, { timeout = 10000, interval = 100, what = 'condition' } = {}) {
+  const end = Date.now() + timeout;
+  let last;
+  for (;;) {
+    try {
+      last = await probe();
+      if (last) return last;
+    } catch (err) {
+      last = err;
+    }
+    if (Date.now() > end) {
+      throw new Error(`timed out after ${timeout} ms waiting for ${typeof what === "function" ? what() : what} (last: ${last})`);
+    }
+    await new Promise((r) => setTimeout(r, interval));
+  }
+}
+
+function run(cmd, args, env, { timeout = 10000, allowFailure = false, stderr: wantStderr = false } = {}) {
+  return new Promise((resolve, reject) => {
+    execFile('timeout', [String(Math.ceil(timeout / 1000)), cmd, ...args], { env, encoding: 'buffer', maxBuffer: 64 << 20 },
+      (err, stdout, stderr) => {
+        if (err && !allowFailure) reject(new Error(`${cmd} ${args.join(' ')} failed: ${err.message} ${stderr}`));
+        else resolve(wantStderr ? stderr : stdout);
+      });
+  });
+}
+
+// Reads /proc/PID/FILE, or '' when the process is gone.
+export function readProc(pid, file) {
+  try { return readFileSync(`/proc/${pid}/${file}`, 'latin1'); } catch { return ''; }
+}
+
+// Every process below `pid`, breadth first.
+export function descendants(pid) {
+  const out = [];
+  const children = (p) => readProc(p, `task/${p}/children`).split(' ').filter(Boolean).map(Number);
+  for (let queue = children(pid); queue.length;) {
+    const next = queue.shift();
+    out.push(next);
+    queue.push(...children(next));
+  }
+  return out;
+}
+
+export class Desktop {
+  constructor() {
+    this.children = [];
+    this.dir = mkdtempSync(path.join(tmpdir(), 'florivex-e2e-'));
+  }
+
+  static async start({ compositor = false, background = '#3d5a6c' } = {}) {
+    const desk = new Desktop();
+    try {
+      await desk.#startX();
+      await desk.x('xsetroot', ['-solid', background], { allowFailure: true });
+      const wm = desk.spawn('openbox', [], { stdio: ['ignore', 'ignore', 'pipe'] });
+      let wmLog = '';
+      wm.stderr.on('data', (d) => { wmLog += d; });
+      await waitFor(async () => (await desk.text('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { allowFailure: true })).includes('window id'),
+        { what: () => `the window manager (its output: ${wmLog.trim()})` });
+      if (compositor) desk.spawn('xcompmgr', []);
+      desk.spawn('trayer', ['--edge', 'bottom', '--align', 'right', '--widthtype', 'request', '--height', '32',
+        '--transparent', 'false', '--tint', '0x202830', '--SetDockType', 'true']);
+      await waitFor(async () => (await desk.text('xwininfo', ['-root', '-tree'])).includes('("panel" "trayer")'),
+        { what: 'the tray', timeout: 10000 });
+      return desk;
+    } catch (err) {
+      await desk.stop();
+      throw err;
+    }
+  }
+
+  async #startX() {
+    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '+extension', 'Composite', '-nolisten', 'tcp'],
+      { stdio: ['ignore', 'ignore', 'ignore', 'pipe'], detached: true });
+    this.children.push(xvfb);
+    const display = await new Promise((resolve, reject) => {
+      let text = '';
+      const timer = setTimeout(() => reject(new Error('Xvfb did not report a display')), 10000);
+      xvfb.stdio[3].on('data', (d) => {
+        text += d;
+        if (text.includes('\n')) { clearTimeout(timer); resolve(text.trim()); }
+      });
+      xvfb.on('exit', () => reject(new Error('Xvfb ended')));
+    });
+    this.display = `:${display}`;
+    this.env = { ...process.env, DISPLAY: this.display, XDG_DATA_HOME: path.join(this.dir, 'data'),
+      XDG_CACHE_HOME: path.join(this.dir, 'cache'), XDG_CONFIG_HOME: path.join(this.dir, 'config'), HOME: this.dir };
+  }
+
+  spawn(cmd, args, opts = {}) {
+    const child = spawn(cmd, args, { env: this.env, stdio: ['ignore', 'ignore', 'ignore'], detached: true, ...opts });
+    this.children.push(child);
+    return child;
+  }
+
+  x(cmd, args, opts) { return run(cmd, args, this.env, opts); }
+  async text(cmd, args, opts) { return (await this.x(cmd, args, opts)).toString('utf8'); }
+
+  // Starts the program with `args`; collects its standard error.
+  startApp(args = [], { binary = BINARY, env = {}, cwd } = {}) {
+    const proc = spawn(binary, args, { env: { ...this.env, ...env }, cwd, stdio: ['ignore', 'pipe', 'pipe'], detached: true });
+    this.children.push(proc);
+    const app = { proc, stderr: '', stdout: '', exited: null };
+    proc.stderr.on('data', (d) => { app.stderr += d; });
+    proc.stdout.on('data', (d) => { app.stdout += d; });
+    app.exit = new Promise((resolve) => proc.on('exit', (code, signal) => { app.exited = { code, signal }; resolve(app.exited); }));
+    app.waitForOutput = (pattern, timeout = 10000) =>
+      waitFor(() => pattern.test(app.stderr + app.stdout), { timeout, what: `output ${pattern}` });
+    return app;
+  }
+
+  // Top-level client windows of a process: [{id, name, x, y, width, height, mapped}]
+  async windowsOf(pid, { onlyVisible = true } = {}) {
+    const ids = (await this.text('xdotool', ['search', ...(onlyVisible ? ['--onlyvisible'] : []), '--pid', String(pid), '--name', '.*'],
+      { allowFailure: true })).split('\n').filter(Boolean);
+    const wins = [];
+    for (const id of ids) {
+      const info = await this.text('xwininfo', ['-id', id], { allowFailure: true });
+      const num = (k) => Number((info.match(new RegExp(`${k}:\\s+(-?\\d+)`)) ?? [])[1]);
+      const name = (info.match(/xwininfo: Window id: \S+ "(.*)"/) ?? [])[1] ?? '';
+      wins.push({ id, name, x: num('Absolute upper-left X'), y: num('Absolute upper-left Y'), width: num('Width'),
+        height: num('Height'), mapped: /Map State: IsViewable/.test(info) });
+    }
+    return wins;
+  }
+
+  async windowNamed(pid, name, opts) {
+    return (await this.windowsOf(pid, opts)).find((w) => w.name === name && w.width > 1);
+  }
+
+  async prop(id, name) { return this.text('xprop', ['-id', id, name], { allowFailure: true }); }
+
+  async screenshot(file, geometry) {
+    const args = ['-window', 'root'];
+    if (geometry) args.push('-crop', `${geometry.width}x${geometry.height}+${geometry.x}+${geometry.y}`, '+repage');
+    await this.x('import', [...args, file], { timeout: 15000 });
+    return file;
+  }
+
+  async xdotool(...args) { return this.text('xdotool', args.map(String)); }
+
+  async stop() {
+    for (const child of this.children.reverse()) {
+      if (child.exitCode === null && child.signalCode === null) {
+        try { process.kill(-child.pid, 'SIGTERM'); } catch { /* already gone */ }
+      }
+    }
+    await Promise.all(this.children.map((c) => (c.exitCode !== null || c.signalCode !== null) ? null
+      : Promise.race([new Promise((r) => c.on('exit', r)), new Promise((r) => setTimeout(r, 3000))])));
+    for (const child of this.children) {
+      if (child.exitCode === null && child.signalCode === null) {
+        try { process.kill(-child.pid, 'SIGKILL'); } catch { /* already gone */ }
+      }
+    }
+    this.children = [];
+    rmSync(this.dir, { recursive: true, force: true });
+  }
+}

@@ -1,0 +1,147 @@
+// What a user sees of the widget on the test desktop: its windows, its tray
+// icon and its tray menu.
+import { waitFor } from './desktop.mjs';
+
+export const TITLES = { vase: 'Florivex', stuffie: 'Stuffie', card: 'Card' };
+
+// The widget's windows that are shown, by label.
+export async function widgetWindows(desk, app, { onlyVisible = true } = {}) {
+  const wins = await desk.windowsOf(app.proc.pid, { onlyVisible });
+  const out = {};
+  for (const [label, title] of Object.entries(TITLES)) {
+    const w = wins.find((x) => x.name === title && x.width > 1 && (!onlyVisible || x.mapped));
+    if (w) out[label] = w;
+  }
+  return out;
+}
+
+// The tray icon embedded in the tray: {id, name, x, y, width, height}, or null.
+export async function trayIcon(desk) {
+  const tree = await desk.text('xwininfo', ['-root', '-tree']);
+  const lines = tree.split('\n');
+  const start = lines.findIndex((l) => l.includes('("panel" "trayer")'));
+  if (start < 0) return null;
+  const depth = lines[start].search(/\S/);
+  let icon = null;
+  for (let i = start + 1; i < lines.length && lines[i].search(/\S/) > depth; i++) {
+    const m = lines[i].match(/^\s+(0x[0-9a-f]+) (?:"([^"]*)"|\(has no name\)): \((?:"([^"]*)" "([^"]*)")?\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)/);
+    if (!m || Number(m[5]) <= 4) continue;
+    // The tray's socket holds the icon's own window, which carries its class.
+    icon ??= { id: m[1], width: Number(m[5]), height: Number(m[6]), x: Number(m[7]), y: Number(m[8]) };
+    if (m[4]) return { ...icon, name: m[2] ?? '', instance: m[3], className: m[4] };
+  }
+  return icon && { ...icon, name: '', instance: '', className: '' };
+}
+
+// The desktop's background colour, read off an empty spot of the screen.
+export async function backgroundColour(desk) {
+  const out = await desk.text('convert', [`${await desk.screenshot(`${desk.dir}/bg.png`, { x: 960, y: 8, width: 1, height: 1 })}`,
+    '-format', '#%[hex:p{0,0}]', 'info:']);
+  return out.trim().slice(0, 7);
+}
+
+// The fraction (0..1) of a window's area that differs from the desktop's
+// background colour in a screenshot of the screen (needs the compositor).
+export async function inkFraction(desk, win) {
+  desk.background ??= await backgroundColour(desk);
+  const file = `${desk.dir}/ink-${win.id}.png`;
+  await desk.screenshot(file, win);
+  const out = await desk.text('convert', [file, '-fuzz', '4%', '-fill', 'black', '-opaque', desk.background,
+    '-fill', 'white', '+opaque', 'black', '-colorspace', 'Gray', '-format', '%[fx:mean]', 'info:']);
+  return Number(out);
+}
+
+// The grey levels of a screen area: {width, height, at(x, y)}.
+export async function grayPixels(desk, area) {
+  const file = `${desk.dir}/gray.png`;
+  await desk.screenshot(file, area);
+  const raw = await desk.x('convert', [file, '-colorspace', 'Gray', '-depth', '8', 'gray:-']);
+  return { width: area.width, height: area.height, at: (x, y) => raw[y * area.width + x] };
+}
+
+// Which of the menu's check items carry their mark, read off the screen:
+// the chooseable entries are found as bands of dark text, in order, and an
+// entry is marked when its band has dark pixels left of the text.
+export async function menuMarks(desk, menu) {
+  const px = await grayPixels(desk, menu);
+  const dark = (x, y) => px.at(x, y) < 110;
+  const textRow = (y) => { for (let x = 28; x < px.width - 8; x++) if (dark(x, y)) return true; return false; };
+  const bands = [];
+  for (let y = 0; y < px.height; y++) {
+    if (!textRow(y)) continue;
+    if (bands.length && y - bands.at(-1).end <= 2) bands.at(-1).end = y;
+    else bands.push({ start: y, end: y });
+  }
+  // Separators are thin lines; entries are bands of text.
+  const entries = bands.filter(({ start, end }) => end - start >= 4);
+  // A check item shows a box left of its text; a marked one has a tick
+  // inside it, an unmarked one an empty box.
+  const marked = entries.map(({ start, end }) => {
+    const mid = Math.round((start + end) / 2);
+    let n = 0;
+    for (let y = mid - 3; y <= mid + 3; y++) for (let x = 10; x < 18; x++) if (dark(x, y)) n++;
+    return n > 4;
+  });
+  return { entries: entries.length, marked: Object.fromEntries(ITEMS.map((id, i) => [id, marked[i]])) };
+}
+
+// The menus that are open now (override-redirect popup windows).
+export async function popupWindows(desk) {
+  const tree = await desk.text('xwininfo', ['-root', '-children']);
+  const ids = [...tree.matchAll(/^\s+(0x[0-9a-f]+) .*\(("florivex"|"Florivex")/gm)].map((m) => m[1]);
+  const out = [];
+  for (const id of ids) {
+    const info = await desk.text('xwininfo', ['-id', id], { allowFailure: true });
+    if (!/Map State: IsViewable/.test(info) || !/Override Redirect State: yes/.test(info)) continue;
+    // Tooltips are popups too; only menus count.
+    if (!/_MENU/.test(await desk.prop(id, '_NET_WM_WINDOW_TYPE'))) continue;
+    const num = (k) => Number((info.match(new RegExp(`${k}:\\s+(-?\\d+)`)) ?? [])[1]);
+    out.push({ id, x: num('Absolute upper-left X'), y: num('Absolute upper-left Y'), width: num('Width'), height: num('Height') });
+  }
+  return out.filter((w) => w.width > 20 && w.height > 20);
+}
+
+// Clicks the tray icon with `button` (1 left, 3 right) and waits for the menu.
+export async function openTrayMenu(desk, button = 3) {
+  const icon = await waitFor(() => trayIcon(desk), { what: 'the tray icon' });
+  await desk.xdotool('mousemove', icon.x + Math.floor(icon.width / 2), icon.y + Math.floor(icon.height / 2));
+  await desk.xdotool('click', button);
+  return waitFor(async () => (await popupWindows(desk))[0], { timeout: 5000, what: 'the tray menu' });
+}
+
+// The menu's entries that can be chosen, in order (separators are skipped
+// by keyboard navigation).
+export const ITEMS = ['load', 'toggle_vase', 'toggle_stuffie', 'toggle_card', 'minimize', 'show_all', 'close'];
+
+// Opens the tray menu and chooses the item with the keyboard.
+export async function chooseTrayItem(desk, id) {
+  const index = ITEMS.indexOf(id);
+  if (index < 0) throw new Error(`no tray item ${id}`);
+  await openTrayMenu(desk, 3);
+  for (let i = 0; i <= index; i++) await desk.xdotool('key', 'Down');
+  await desk.xdotool('key', 'Return');
+  await waitFor(async () => (await popupWindows(desk)).length === 0, { timeout: 5000, what: 'the menu to close' });
+}
+
+// Waits until exactly the windows in `labels` are shown.
+export async function waitForShown(desk, app, labels, timeout = 8000) {
+  const want = [...labels].sort().join(',');
+  let seen = '';
+  return waitFor(async () => {
+    seen = Object.keys(await widgetWindows(desk, app)).sort().join(',');
+    return seen === want;
+  }, { timeout, what: () => `shown windows to be [${want}], not [${seen}]` });
+}
+
+// Saves a screenshot of `area` once two shots in a row are the same.
+export async function screenWhenStill(desk, file, area, timeout = 5000) {
+  let previous = null;
+  await waitFor(async () => {
+    await desk.screenshot(file, area);
+    const sum = await desk.text('identify', ['-format', '%#', file]);
+    const still = sum === previous;
+    previous = sum;
+    return still;
+  }, { timeout, what: 'the screen to settle' });
+  return file;
+}

@@ -1,0 +1,103 @@
+// The scene as a person sees it: the empty vase at start, the full example
+// arrangement from the command line in all three windows (compared with
+// reference pictures kept in the repository), dragging a window, and a
+// web process that dies.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { copyFileSync, existsSync, mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { Desktop, descendants, readProc, waitFor } from './lib/desktop.mjs';
+import { inkFraction, screenWhenStill, waitForShown, widgetWindows } from './lib/widget.mjs';
+
+const SHOTS = process.env.FLORIVEX_E2E_SHOTS ?? path.resolve('build/e2e-shots');
+const REFERENCE = path.resolve('tests/e2e/reference');
+const UPDATE = process.env.FLORIVEX_UPDATE_REFERENCES === '1';
+const ALL = ['vase', 'stuffie', 'card'];
+
+let desk;
+
+before(async () => {
+  mkdirSync(SHOTS, { recursive: true });
+  desk = await Desktop.start({ compositor: true });
+});
+
+after(async () => {
+  await desk?.stop();
+});
+
+// The share of pixels that differ by more than a small tolerance.
+async function differingShare(a, b) {
+  // compare writes its measure to standard error.
+  const out = await desk.text('compare', ['-metric', 'AE', '-fuzz', '8%', a, b, 'null:'], { allowFailure: true, stderr: true });
+  const [w, h] = (await desk.text('identify', ['-format', '%w %h', a])).split(' ').map(Number);
+  return Number.parseFloat(out) / (w * h);
+}
+
+test('at start the vase window shows the empty vase on a transparent background, the others nothing', async () => {
+  const app = desk.startApp();
+  await waitForShown(desk, app, ALL, 20000);
+  const wins = await widgetWindows(desk, app);
+  const vase = wins.vase;
+  // The vase is 130 px wide, centred, standing 12 px above the bottom.
+  const vaseArea = { id: 'vase-body', x: vase.x + 165, y: vase.y + vase.height - 200, width: 120, height: 180 };
+  await waitFor(async () => (await inkFraction(desk, vaseArea)) > 0.5, { timeout: 15000, what: 'the empty vase' });
+  const sky = { id: 'vase-top', x: vase.x, y: vase.y, width: vase.width, height: 300 };
+  assert.ok((await inkFraction(desk, sky)) < 0.001, 'above the vase the window is transparent');
+  assert.ok((await inkFraction(desk, wins.card)) < 0.001, 'the card window is transparent');
+  await screenWhenStill(desk, path.join(SHOTS, 'empty-vase.png'), vase);
+  process.kill(app.proc.pid, 'SIGTERM');
+  await app.exit;
+});
+
+test('the full example from the command line is drawn in all three windows as the reference pictures show', async () => {
+  const app = desk.startApp([path.resolve('examples/full.petrune')]);
+  await waitForShown(desk, app, ALL, 20000);
+  const wins = await widgetWindows(desk, app);
+  for (const label of ALL) {
+    await waitFor(async () => (await inkFraction(desk, wins[label])) > 0.1, { timeout: 15000, what: `the ${label} drawing` });
+  }
+  await screenWhenStill(desk, path.join(SHOTS, 'full-example.png'), { x: 1160, y: 420, width: 760, height: 660 });
+  for (const label of ALL) {
+    const shot = path.join(SHOTS, `full-${label}.png`);
+    await screenWhenStill(desk, shot, wins[label]);
+    const reference = path.join(REFERENCE, `full-${label}.png`);
+    if (UPDATE || !existsSync(reference)) {
+      mkdirSync(REFERENCE, { recursive: true });
+      copyFileSync(shot, reference);
+      if (!UPDATE) assert.fail(`no reference picture for ${label}: saved ${reference}; check it and commit it`);
+      continue;
+    }
+    const share = await differingShare(shot, reference);
+    assert.ok(share < 0.005, `${label}: ${(share * 100).toFixed(2)} % of the pixels differ from ${reference}`);
+  }
+
+  // Pressing in a window and moving the pointer moves that window.
+  const card = wins.card;
+  await desk.xdotool('mousemove', card.x + 110, card.y + 150);
+  await desk.xdotool('mousedown', 1);
+  for (let step = 1; step <= 10; step++) await desk.xdotool('mousemove', card.x + 110 - step * 12, card.y + 150 - step * 8);
+  await desk.xdotool('mouseup', 1);
+  const moved = await waitFor(async () => {
+    const now = (await widgetWindows(desk, app)).card;
+    return now && now.x !== card.x && now;
+  }, { timeout: 5000, what: 'the card window to move' });
+  // The move starts once the page has told the host, so the window follows
+  // the pointer from about its first step on.
+  const dx = card.x - moved.x;
+  const dy = card.y - moved.y;
+  assert.ok(dx >= 96 && dx <= 124 && dy >= 64 && dy <= 84, `moved by (${-dx}, ${-dy}) for a pointer move of (-120, -80)`);
+
+  // A web process that dies is replaced; the pages come back in their start state.
+  const engines = () => descendants(app.proc.pid).filter((pid) => readProc(pid, 'comm').startsWith('WebKitWebProces'));
+  const [first] = engines();
+  assert.ok(first, 'a web process runs');
+  const killedAt = Date.now();
+  process.kill(first, 'SIGKILL');
+  await waitFor(() => engines().some((pid) => pid !== first), { timeout: 10000, what: 'a new web process' });
+  const vaseArea = { id: 'vase-body', x: wins.vase.x + 165, y: wins.vase.y + wins.vase.height - 200, width: 120, height: 180 };
+  await waitFor(async () => (await inkFraction(desk, vaseArea)) > 0.5, { timeout: 10000, what: 'the vase page to be back' });
+  console.log(`# the pages were back ${Date.now() - killedAt} ms after the web process was killed`);
+  assert.equal(app.exited, null);
+  process.kill(app.proc.pid, 'SIGTERM');
+  await app.exit;
+});

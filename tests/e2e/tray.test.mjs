@@ -1,0 +1,162 @@
+// The tray menu and its actions, used as a person would: clicks on the tray
+// icon, keyboard choices in the menu, Alt+F4 on a window, the open dialog.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync, copyFileSync } from 'node:fs';
+import path from 'node:path';
+import { Desktop, waitFor } from './lib/desktop.mjs';
+import {
+  chooseTrayItem, inkFraction, screenWhenStill, menuMarks, openTrayMenu, popupWindows, trayIcon, waitForShown, widgetWindows,
+} from './lib/widget.mjs';
+
+const SHOTS = process.env.FLORIVEX_E2E_SHOTS ?? path.resolve('build/e2e-shots');
+const ALL = ['vase', 'stuffie', 'card'];
+
+let desk;
+let app;
+
+let folder;
+
+before(async () => {
+  mkdirSync(SHOTS, { recursive: true });
+  desk = await Desktop.start({ compositor: true });
+  // A folder of arrangements; the open dialog starts in the working folder,
+  // as a user can set in the toolkit's file-chooser settings.
+  folder = path.join(desk.dir, 'arrangements');
+  mkdirSync(folder, { recursive: true });
+  copyFileSync(path.resolve('examples/full.petrune'), path.join(folder, 'my bouquet.petrune'));
+  copyFileSync(path.resolve('examples/small.petrune'), path.join(folder, 'another.petrune'));
+  writeFileSync(path.join(folder, 'notes.txt'), 'not an arrangement');
+  const settings = path.join(desk.dir, 'config', 'glib-2.0', 'settings');
+  mkdirSync(settings, { recursive: true });
+  writeFileSync(path.join(settings, 'keyfile'), "[org/gtk/settings/file-chooser]\nstartup-mode='cwd'\n");
+  app = desk.startApp([], { cwd: folder, env: { GSETTINGS_BACKEND: 'keyfile' } });
+  await waitForShown(desk, app, ALL, 20000);
+});
+
+after(async () => {
+  await desk?.stop();
+});
+
+async function marksOfOpenMenu(button = 3, shot) {
+  const menu = await openTrayMenu(desk, button);
+  const marks = await menuMarks(desk, menu);
+  if (shot) await desk.screenshot(path.join(SHOTS, shot), menu);
+  await desk.xdotool('key', 'Escape');
+  await waitFor(async () => (await popupWindows(desk)).length === 0, { timeout: 5000, what: 'the menu to close' });
+  return marks;
+}
+
+const marked = (vase, stuffie, card) => ({
+  load: false, toggle_vase: vase, toggle_stuffie: stuffie, toggle_card: card, minimize: false, show_all: false, close: false,
+});
+
+test('the menu opens on a right and on a left click, with its entries and three marks', async () => {
+  for (const [button, shot] of [[3, 'menu-right-click.png'], [1, 'menu-left-click.png']]) {
+    const marks = await marksOfOpenMenu(button, shot);
+    assert.equal(marks.entries, 7, `seven entries besides the separators (button ${button})`);
+    assert.deepEqual(marks.marked, marked(true, true, true));
+  }
+});
+
+test('each toggle hides and shows its window and turns its mark', async () => {
+  for (const [label, item] of [['vase', 'toggle_vase'], ['stuffie', 'toggle_stuffie'], ['card', 'toggle_card']]) {
+    await chooseTrayItem(desk, item);
+    await waitForShown(desk, app, ALL.filter((l) => l !== label));
+    const flags = { vase: true, stuffie: true, card: true, [label]: false };
+    assert.deepEqual((await marksOfOpenMenu(3, `menu-${label}-hidden.png`)).marked, marked(flags.vase, flags.stuffie, flags.card));
+    await chooseTrayItem(desk, item);
+    await waitForShown(desk, app, ALL);
+  }
+  assert.deepEqual((await marksOfOpenMenu()).marked, marked(true, true, true));
+});
+
+test('"Minimize to Tray" hides everything and keeps the marks; "Show All" and a double click bring back the wanted', async () => {
+  await chooseTrayItem(desk, 'toggle_stuffie');
+  await waitForShown(desk, app, ['vase', 'card']);
+  await chooseTrayItem(desk, 'minimize');
+  await waitForShown(desk, app, []);
+  assert.deepEqual((await marksOfOpenMenu()).marked, marked(true, false, true));
+  await chooseTrayItem(desk, 'show_all');
+  await waitForShown(desk, app, ['vase', 'card']);
+
+  await chooseTrayItem(desk, 'minimize');
+  await waitForShown(desk, app, []);
+  const icon = await trayIcon(desk);
+  await desk.xdotool('mousemove', icon.x + Math.floor(icon.width / 2), icon.y + Math.floor(icon.height / 2));
+  await desk.xdotool('click', '--repeat', 2, '--delay', 60, 1);
+  await waitForShown(desk, app, ['vase', 'card']);
+  assert.equal((await popupWindows(desk)).length, 0, 'a double click opens no menu');
+
+  await chooseTrayItem(desk, 'toggle_stuffie');
+  await waitForShown(desk, app, ALL);
+});
+
+test('Alt+F4 on the card hides it and clears its mark; "Show All" leaves it hidden', async () => {
+  const { card } = await widgetWindows(desk, app);
+  await desk.xdotool('windowactivate', '--sync', card.id);
+  await desk.xdotool('key', 'alt+F4');
+  await waitForShown(desk, app, ['vase', 'stuffie']);
+  assert.deepEqual((await marksOfOpenMenu(3, 'menu-card-closed.png')).marked, marked(true, true, false));
+  await chooseTrayItem(desk, 'show_all');
+  await waitForShown(desk, app, ['vase', 'stuffie']);
+  await chooseTrayItem(desk, 'toggle_card');
+  await waitForShown(desk, app, ALL);
+  assert.deepEqual((await marksOfOpenMenu()).marked, marked(true, true, true));
+});
+
+test('"Load Bouquet (.petrune)" opens the dialog; cancelling changes nothing, a typed path loads into every page', async () => {
+  const dialogOpen = async () => (await desk.windowsOf(app.proc.pid)).find((w) => w.name === 'Open Bouquet');
+  const openDialog = async () => {
+    await chooseTrayItem(desk, 'load');
+    const dialog = await waitFor(dialogOpen, { timeout: 10000, what: 'the open dialog' });
+    await desk.xdotool('windowactivate', '--sync', dialog.id);
+    return dialog;
+  };
+  const { card, stuffie } = await widgetWindows(desk, app);
+  // The toy's window overlaps the vase's; measure only its own part.
+  const toyArea = { ...stuffie, x: stuffie.x + 90, width: stuffie.width - 90 };
+  const cardInk = await inkFraction(desk, card);
+  assert.ok(cardInk < 0.01, `the card window is empty before any arrangement (${cardInk})`);
+
+  const dialog = await openDialog();
+  await screenWhenStill(desk, path.join(SHOTS, 'open-dialog.png'), dialog);
+  // The first Escape may only close a completion popup.
+  await waitFor(async () => {
+    if (!(await dialogOpen())) return true;
+    await desk.xdotool('key', 'Escape');
+    return false;
+  }, { timeout: 5000, interval: 500, what: 'the dialog to close' });
+  assert.ok((await inkFraction(desk, card)) < 0.01, 'cancelling changes nothing');
+
+  await chooseTrayItem(desk, 'toggle_stuffie'); // a hidden page receives the arrangement too
+  await waitForShown(desk, app, ['vase', 'card']);
+  await openDialog();
+  await desk.xdotool('key', 'ctrl+l');
+  await desk.xdotool('type', '--delay', 20, path.join(folder, 'my bouquet.petrune'));
+  await desk.xdotool('key', 'Return');
+  await waitFor(async () => (await inkFraction(desk, card)) > 0.1, { timeout: 10000, what: 'the card to be drawn' });
+  // Once the dialog has closed, the window manager re-stacks and re-focuses
+  // the windows; a click on the tray before the screen has settled is lost.
+  await screenWhenStill(desk, path.join(desk.dir, 'settle.png'), { x: 0, y: 0, width: 1920, height: 1080 });
+  await chooseTrayItem(desk, 'toggle_stuffie');
+  await waitForShown(desk, app, ALL);
+  await waitFor(async () => (await inkFraction(desk, toyArea)) > 0.1, { timeout: 10000, what: 'the toy to be drawn' });
+  await desk.screenshot(path.join(SHOTS, 'loaded-from-dialog.png'), { x: 1160, y: 420, width: 760, height: 660 });
+});
+
+test('"Close" ends the program with exit code 0', async () => {
+  await chooseTrayItem(desk, 'close');
+  assert.deepEqual(await app.exit, { code: 0, signal: null });
+});
+
+test('closing the vase window ends the program with exit code 0, even with a piece hidden', async () => {
+  const second = desk.startApp();
+  await waitForShown(desk, second, ALL, 20000);
+  await chooseTrayItem(desk, 'toggle_stuffie');
+  await waitForShown(desk, second, ['vase', 'card']);
+  const { vase } = await widgetWindows(desk, second);
+  await desk.xdotool('windowactivate', '--sync', vase.id);
+  await desk.xdotool('key', 'alt+F4');
+  assert.deepEqual(await second.exit, { code: 0, signal: null });
+});

@@ -1,0 +1,228 @@
+// The four bridge scripts in headless Chromium, against a fake host channel
+// that records every message and answers like the host.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const bridgeDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../host/bridge');
+const script = (name) => readFileSync(path.join(bridgeDir, name), 'utf8');
+const MAIN = script('main.js');
+const EXTENSIONS = ['dialog.js', 'fs.js', 'shell.js'].map(script);
+const ACL = 'Command plugin:window|set_ignore_cursor_events not allowed by ACL';
+
+const PAGE = `<!doctype html><html><head><style>
+  body { margin: 0; width: 100vw; height: 100vh; -webkit-app-region: drag; }
+  /* .fake { -webkit-app-region: drag; } */
+  .button { -webkit-app-region: no-drag !important; position: absolute; left: 0; top: 0;
+            width: 100px; height: 100px; }
+  @media screen { .box { -webkit-app-region: drag; } }
+</style></head><body>
+  <div class="button"><span id="inButton" style="display:block;width:50px;height:50px">x</span></div>
+  <div class="box" style="position:absolute;left:200px;top:0;width:100px;height:100px"></div>
+</body></html>`;
+
+// Runs in the page before the bridge: the host's view line and a channel
+// that writes down each message and answers it.
+function fakeHost({ label, channel }) {
+  window.__calls = [];
+  if (label !== null) {
+    window.__HOST_VIEW__ = Object.freeze({ windowLabel: label, webviewLabel: label });
+  }
+  if (!channel) return;
+  let nextId = 41;
+  const answer = ({ cmd, args }) => {
+    if (cmd === 'plugin:event|listen') return { ok: true, value: nextId++ };
+    if (cmd === 'plugin:window|set_ignore_cursor_events') {
+      return { ok: false, error: `Command ${cmd} not allowed by ACL` };
+    }
+    if (cmd === 'fails') return { ok: false, error: 'Assets directory not found' };
+    if (cmd === 'as_text') return JSON.stringify({ ok: true, value: 'from text' });
+    if (cmd === 'plugin:fs|read_file') return { ok: true, value: [1, 2, 255] };
+    return { ok: true, value: { echo: args } };
+  };
+  window.webkit = {
+    messageHandlers: {
+      hostCall: {
+        postMessage(message) {
+          window.__calls.push(JSON.parse(JSON.stringify(message)));
+          // The engine's own refusal of a message, as an Error.
+          if (message.cmd === 'engine_error') return Promise.reject(new Error('reply dropped'));
+          return Promise.resolve(answer(message));
+        },
+      },
+    },
+  };
+}
+
+let browser;
+before(async () => {
+  browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    args: ['--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run'],
+  });
+});
+after(() => browser?.close());
+
+async function openPage({ label = 'card', channel = true, main = true } = {}) {
+  const context = await browser.newContext({ viewport: { width: 400, height: 300 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e));
+  await page.route('http://bridge.test/**', (route) =>
+    route.fulfill({ contentType: 'text/html', body: PAGE }));
+  await page.addInitScript(fakeHost, { label, channel });
+  if (main) await page.addInitScript({ content: MAIN });
+  for (const content of EXTENSIONS) await page.addInitScript({ content });
+  await page.goto('http://bridge.test/index.html');
+  const calls = () => page.evaluate(() => window.__calls);
+  return { page, errors, calls, close: () => context.close() };
+}
+
+test('callCommand sends the name and arguments and settles with the answer', async () => {
+  const p = await openPage();
+  const result = await p.page.evaluate(async () => {
+    const { callCommand } = window.HostBridge; // used unbound, as the scene page does
+    const value = await callCommand('get_assets_path');
+    const withArgs = await callCommand('read_petrune_file', { path: '/a.petrune' });
+    const text = await callCommand('as_text');
+    const failure = await callCommand('fails').then(() => 'resolved', (e) => e);
+    const dropped = await callCommand('engine_error').then(() => 'resolved', (e) => e);
+    return { value, withArgs, text, failure, failureType: typeof failure, dropped };
+  });
+  assert.deepEqual(result.value, { echo: {} });
+  assert.deepEqual(result.withArgs, { echo: { path: '/a.petrune' } });
+  assert.equal(result.text, 'from text');
+  assert.equal(result.failure, 'Assets directory not found');
+  assert.equal(result.failureType, 'string');
+  assert.equal(result.dropped, 'reply dropped');
+  assert.deepEqual((await p.calls()).slice(0, 2), [
+    { cmd: 'get_assets_path', args: {} },
+    { cmd: 'read_petrune_file', args: { path: '/a.petrune' } },
+  ]);
+  await p.close();
+});
+
+test('subscribeEvent listens through the event module and receives deliveries', async () => {
+  const p = await openPage();
+  const result = await p.page.evaluate(async () => {
+    const got = [];
+    const id = await window.HostBridge.subscribeEvent('load-bouquet', (e) => got.push(e));
+    const { handler } = window.__calls.at(-1).args;
+    // The host's delivery script, as it evaluates it in the page.
+    eval(`window.__hostDeliverEvent(${handler},${JSON.stringify(
+      { event: 'load-bouquet', id, payload: '{"flowers":[]}' })});`);
+    window.__hostDeliverEvent(handler + 100, { event: 'x', id: 0, payload: null }); // nobody
+    await window.HostBridge.event.unlisten('load-bouquet', id);
+    window.__hostDeliverEvent(handler, { event: 'load-bouquet', id, payload: 'late' });
+    return {
+      id, got,
+      enumerable: Object.keys(window).includes('__hostDeliverEvent'),
+    };
+  });
+  assert.equal(result.id, 41);
+  assert.deepEqual(result.got, [{ event: 'load-bouquet', id: 41, payload: '{"flowers":[]}' }]);
+  assert.equal(result.enumerable, false);
+  const calls = await p.calls();
+  assert.equal(calls[0].cmd, 'plugin:event|listen');
+  assert.equal(calls[0].args.event, 'load-bouquet');
+  assert.equal(typeof calls[0].args.handler, 'number');
+  assert.deepEqual(calls[1], { cmd: 'plugin:event|unlisten', args: { event: 'load-bouquet', id: 41 } });
+  assert.deepEqual(p.errors, []);
+  await p.close();
+});
+
+test('setClickThrough asks for the own window and rejects with the refusal', async () => {
+  const p = await openPage({ label: 'stuffie' });
+  const result = await p.page.evaluate(async () => {
+    const win = window.HostBridge.currentWindow();
+    const refusal = await win.setClickThrough(true).then(() => 'resolved', (e) => e);
+    return { label: win.label, refusal };
+  });
+  assert.equal(result.label, 'stuffie');
+  assert.equal(result.refusal, ACL);
+  assert.deepEqual(await p.calls(), [
+    { cmd: 'plugin:window|set_ignore_cursor_events', args: { label: 'stuffie', value: true } },
+  ]);
+  await p.close();
+});
+
+test('the global is frozen and the module scripts extend it once, read-only', async () => {
+  const p = await openPage();
+  const result = await p.page.evaluate(async () => {
+    const b = window.HostBridge;
+    window.HostBridge = null;
+    let threw = false;
+    try {
+      (() => { 'use strict'; b.fs = {}; })();
+    } catch (_) {
+      threw = true;
+    }
+    const again = b.__extend('fs', { evil: true });
+    const bytes = await b.fs.readFile('/x');
+    const shell = await b.shell.open('https://example.org');
+    return {
+      same: window.HostBridge === b,
+      frozen: Object.isFrozen(b),
+      threw, again,
+      members: ['dialog', 'fs', 'shell'].map((n) => typeof b[n]),
+      extendListed: Object.keys(b).includes('__extend'),
+      bytes: Array.from(bytes), isBytes: bytes instanceof Uint8Array, shell,
+    };
+  });
+  assert.equal(result.same, true);
+  assert.equal(result.frozen, true);
+  assert.equal(result.threw, true);
+  assert.equal(result.again, false);
+  assert.deepEqual(result.members, ['object', 'object', 'object']);
+  assert.equal(result.extendListed, false);
+  assert.deepEqual(result.bytes, [1, 2, 255]);
+  assert.equal(result.isBytes, true);
+  const calls = await p.calls();
+  assert.deepEqual(calls.map((c) => c.cmd), ['plugin:fs|read_file', 'plugin:shell|open']);
+  assert.deepEqual(calls[1].args, { path: 'https://example.org' });
+  await p.close();
+});
+
+test('without the main script the module scripts leave the page untouched', async () => {
+  const plain = await openPage({ main: false, channel: false, label: null });
+  const names = () => plain.page.evaluate(() => Object.getOwnPropertyNames(window).sort());
+  const withExtensions = await names();
+  await plain.close();
+
+  const context = await browser.newContext();
+  const bare = await context.newPage();
+  await bare.route('http://bridge.test/**', (route) =>
+    route.fulfill({ contentType: 'text/html', body: PAGE }));
+  await bare.addInitScript(fakeHost, { label: null, channel: false });
+  await bare.goto('http://bridge.test/index.html');
+  const without = await bare.evaluate(() => Object.getOwnPropertyNames(window).sort());
+  await context.close();
+
+  assert.deepEqual(withExtensions, without);
+  assert.equal(withExtensions.includes('HostBridge'), false);
+  assert.deepEqual(plain.errors, []);
+});
+
+test('a single primary press in a drag region starts dragging, nowhere else', async () => {
+  const p = await openPage({ label: 'vase' });
+  const drags = async () => (await p.calls()).filter((c) => c.cmd === 'plugin:window|start_dragging');
+  // The message goes out inside the press handler, before click() returns.
+
+  await p.page.mouse.click(350, 250); // the body
+  assert.deepEqual(await drags(), [{ cmd: 'plugin:window|start_dragging', args: { label: 'vase' } }]);
+
+  await p.page.mouse.click(20, 20); // inside the no-drag button, on its child
+  await p.page.mouse.click(80, 80); // the button itself
+  await p.page.mouse.click(350, 250, { button: 'right' });
+  assert.equal((await drags()).length, 1);
+
+  await p.page.mouse.click(250, 50); // a drag rule inside @media
+  assert.equal((await drags()).length, 2);
+
+  await p.page.mouse.dblclick(350, 250); // the second press of a double click does not drag
+  assert.equal((await drags()).length, 3);
+  await p.close();
+});
