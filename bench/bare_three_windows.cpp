@@ -1,0 +1,117 @@
+// The baseline of the start-up benchmark: the least a WebKitGTK program must
+// do to show what the widget shows at start. Three frameless, transparent,
+// keep-above windows at the widget's sizes and places, whose web views share
+// one sandboxed web process and load a trivial page from a custom scheme.
+// The vase window's page draws one opaque square where the widget's empty
+// vase has its body; the other two draw nothing. Closing the vase window or
+// SIGTERM ends it.
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct WindowRow {
+    const char* label;
+    const char* title;
+    int width, height, x, y;
+    bool taskbar;
+};
+
+// The widget's table on a 1920 x 1080 screen.
+constexpr WindowRow kWindows[] = {
+    {"vase", "Florivex", 450, 550, 1450, 470, true},
+    {"stuffie", "Stuffie", 250, 280, 1660, 740, false},
+    {"card", "Card", 220, 280, 1220, 740, false},
+};
+
+constexpr const char* kEmptyPage =
+    "<!DOCTYPE html><html><head><style>html,body{margin:0;background:transparent}</style></head>"
+    "<body></body></html>";
+
+// The square covers the part of the vase body that the benchmark samples.
+constexpr const char* kVasePage =
+    "<!DOCTYPE html><html><head><style>html,body{margin:0;background:transparent}"
+    "#body{position:absolute;left:165px;top:421px;width:70px;height:70px;background:#8ec8be}"
+    "</style></head><body><div id=\"body\"></div></body></html>";
+
+void serve(WebKitURISchemeRequest* request, gpointer) {
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    const char* text = (path && std::strcmp(path, "/vase.html") == 0) ? kVasePage : kEmptyPage;
+    GInputStream* stream =
+        g_memory_input_stream_new_from_data(text, static_cast<gssize>(std::strlen(text)), nullptr);
+    webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(std::strlen(text)),
+                                     "text/html");
+    g_object_unref(stream);
+}
+
+gboolean clear_to_transparent(GtkWidget*, cairo_t* cr, gpointer) {
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return FALSE;
+}
+
+gboolean quit_on_signal(gpointer) {
+    gtk_main_quit();
+    return G_SOURCE_REMOVE;
+}
+
+GtkWidget* make_window(const WindowRow& row) {
+    GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWindow* w = GTK_WINDOW(widget);
+    gtk_window_set_title(w, row.title);
+    gtk_window_set_default_size(w, row.width, row.height);
+    gtk_widget_set_size_request(widget, row.width, row.height);
+    gtk_window_set_resizable(w, FALSE);
+    gtk_window_set_decorated(w, FALSE);
+    gtk_window_set_keep_above(w, TRUE);
+    gtk_window_set_skip_taskbar_hint(w, !row.taskbar);
+    gtk_window_set_skip_pager_hint(w, !row.taskbar);
+    gtk_window_move(w, row.x, row.y);
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget)))
+        gtk_widget_set_visual(widget, visual);
+    gtk_widget_set_app_paintable(widget, TRUE);
+    g_signal_connect(widget, "draw", G_CALLBACK(clear_to_transparent), nullptr);
+    return widget;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    gdk_set_allowed_backends("x11");
+    gtk_init(&argc, &argv);
+    g_unix_signal_add(SIGTERM, quit_on_signal, nullptr);
+    g_unix_signal_add(SIGINT, quit_on_signal, nullptr);
+
+    WebKitWebContext* context = webkit_web_context_new();
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
+    webkit_web_context_register_uri_scheme(context, "bench", serve, nullptr, nullptr);
+
+    const GdkRGBA clear{0, 0, 0, 0};
+    WebKitWebView* first = nullptr;
+    for (const WindowRow& row : kWindows) {
+        GtkWidget* window = make_window(row);
+        GtkWidget* view =
+            first ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", first, nullptr))
+                  : webkit_web_view_new_with_context(context);
+        if (!first) {
+            first = WEBKIT_WEB_VIEW(view);
+            g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+        }
+        webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &clear);
+        gtk_container_add(GTK_CONTAINER(window), view);
+        const std::string uri = std::string("bench://page/") + row.label + ".html";
+        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), uri.c_str());
+        gtk_widget_show_all(window);
+    }
+    gtk_main();
+    g_object_unref(context);
+    return 0;
+}
