@@ -53,8 +53,11 @@ unit_suite() {
     echo "   build failed: see $logs/$name-build.log"; tail -n 30 "$logs/$name-build.log"
     failed=$((failed + 1)); problems+=("$name build"); return
   fi
-  # Suites that build only some targets skip the tests of the others.
-  (cd "$dir" && DISPLAY=:$unit_display TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j"$jobs" -E '_NOT_BUILT$') >"$logs/$name-ctest.log" 2>&1 \
+  # Suites that build only some targets skip the tests of the others; the
+  # thread checker runs the threaded tests, not the million-call fuzz test.
+  local skip='_NOT_BUILT$'
+  [[ $san == thread ]] && skip='_NOT_BUILT$|Fuzz'
+  (cd "$dir" && DISPLAY=:$unit_display TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j"$jobs" -E "$skip") >"$logs/$name-ctest.log" 2>&1 \
     || problems+=("$name unit tests")
   tail -n 3 "$logs/$name-ctest.log"
   count_ctest "$logs/$name-ctest.log"
