@@ -30,6 +30,7 @@ struct GtkPlatform::WindowRecord {
     bool view_dead = false;  // its web process ended; a new view is on its way
     std::optional<int> x, y;  // where the window belongs, logical px
     std::optional<int> last_x, last_y;  // of the last configure event
+    std::optional<PointerPress> last_press;  // of the primary button, in the view
     int width = 0, height = 0;
     std::vector<SignalConnection> signals;
 };
@@ -186,6 +187,9 @@ void GtkPlatform::attach_view(WindowRecord& record, WebKitWebView* related) {
     events.navigated = [this, label = options.label] {
         if (auto hub = state_->try_get<EventHub>()) hub->forget_webview(label);
     };
+    events.pressed = [r](int root_x, int root_y, std::uint32_t time) {
+        r->last_press = PointerPress{root_x, root_y, time};
+    };
     events.loaded = [this, label = options.label] {
         if (auto hub = state_->try_get<EventHub>()) hub->page_loaded(label);
     };
@@ -286,7 +290,11 @@ Status GtkPlatform::start_dragging(std::string_view label) {
     WindowRecord* r = find(label);
     if (!r) return no_window(label);
     if (!gtk_widget_get_visible(GTK_WIDGET(r->window.get()))) return Error{"the window is hidden"};
-    begin_pointer_move(r->window.get());
+    // The page asks once it has seen the press, by when the pointer may
+    // have moved on: the move starts from where the button went down, so
+    // the window catches up with the pointer.
+    if (!begin_pointer_move(r->window.get(), r->last_press))
+        return Error{"the primary button is no longer pressed"};
     return {};
 }
 

@@ -69,6 +69,8 @@ WebView::WebView(WebKitWebContext* context, WebKitWebView* related, const WebVie
         connect_signal(view_.get(), "notify::zoom-level", G_CALLBACK(on_zoom_changed), this));
     signals_.push_back(
         connect_signal(view_.get(), "context-menu", G_CALLBACK(on_context_menu), this));
+    signals_.push_back(
+        connect_signal(view_.get(), "button-press-event", G_CALLBACK(on_button_press), this));
 }
 
 std::string WebView::current_uri() const {
@@ -118,6 +120,13 @@ void WebView::on_zoom_changed(GObject*, GParamSpec*, gpointer self) {
     auto& view = *static_cast<WebView*>(self);
     if (!view.zoom_hotkeys_ && webkit_web_view_get_zoom_level(view.view_.get()) != 1.0)
         webkit_web_view_set_zoom_level(view.view_.get(), 1.0);
+}
+
+gboolean WebView::on_button_press(GtkWidget*, GdkEventButton* event, gpointer self) {
+    auto& view = *static_cast<WebView*>(self);
+    if (event->type == GDK_BUTTON_PRESS && event->button == 1 && view.events_.pressed)
+        view.events_.pressed(static_cast<int>(event->x_root), static_cast<int>(event->y_root), event->time);
+    return FALSE;  // the page gets the press as usual
 }
 
 gboolean WebView::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,

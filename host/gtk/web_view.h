@@ -57,6 +57,8 @@ struct WebViewEvents {
     std::function<void()> navigated;
     // The document has finished loading.
     std::function<void()> loaded;
+    // A press of the primary button, at this screen position (logical px).
+    std::function<void(int root_x, int root_y, std::uint32_t time)> pressed;
     // The web process ended abnormally.
     std::function<void()> process_died;
 };
@@ -85,6 +87,7 @@ private:
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
     static void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
     static void on_zoom_changed(GObject*, GParamSpec*, gpointer self);
+    static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self);
     static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
                                     WebKitHitTestResult*, gpointer);
 

@@ -69,13 +69,22 @@ void show_window_at(GtkWindow* window, std::optional<int> x, std::optional<int> 
     gtk_widget_show_all(GTK_WIDGET(window));
 }
 
-void begin_pointer_move(GtkWindow* window) {
+bool begin_pointer_move(GtkWindow* window, const std::optional<PointerPress>& press) {
     GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
     GdkSeat* seat = gdk_display_get_default_seat(display);
     GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-    int x = 0, y = 0;
-    if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
-    gtk_window_begin_move_drag(window, 1, x, y, GDK_CURRENT_TIME);
+    if (!pointer) return false;
+    GdkModifierType buttons{};
+    gdk_device_get_state(pointer, gdk_get_default_root_window(), nullptr, &buttons);
+    if (!(buttons & GDK_BUTTON1_MASK)) return false;
+    if (press) {
+        gtk_window_begin_move_drag(window, 1, press->root_x, press->root_y, press->time);
+    } else {
+        int x = 0, y = 0;
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+        gtk_window_begin_move_drag(window, 1, x, y, GDK_CURRENT_TIME);
+    }
+    return true;
 }
 
 WindowState read_window_state(GtkWindow* window, const WindowOptions& options) {

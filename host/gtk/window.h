@@ -25,9 +25,17 @@ GObjectPtr<GdkPixbuf> pixbuf_from_icon(const manifest::BuiltInIcon& icon);
 // window that is mapped again, so it is moved back first.
 void show_window_at(GtkWindow* window, std::optional<int> x, std::optional<int> y);
 
-// Starts a move of the window by the pointer, as a press on a title bar
-// would.
-void begin_pointer_move(GtkWindow* window);
+// A press of the primary button: where (screen, logical px) and when.
+struct PointerPress {
+    int root_x = 0;
+    int root_y = 0;
+    std::uint32_t time = 0;
+};
+
+// Lets the window manager move the window with the pointer while the primary
+// button stays down, from `press` (or the pointer's position without one).
+// False when the button is no longer down.
+bool begin_pointer_move(GtkWindow* window, const std::optional<PointerPress>& press);
 
 // Position, size and flags of the window; `options` gives what GTK cannot
 // tell back.

@@ -77,15 +77,18 @@ test('the full example from the command line is drawn in all three windows as th
   await desk.xdotool('mousedown', 1);
   for (let step = 1; step <= 10; step++) await desk.xdotool('mousemove', card.x + 110 - step * 12, card.y + 150 - step * 8);
   await desk.xdotool('mouseup', 1);
-  const moved = await waitFor(async () => {
+  let moved;
+  await waitFor(async () => {
     const now = (await widgetWindows(desk, app)).card;
-    return now && now.x !== card.x && now;
-  }, { timeout: 5000, what: 'the card window to move' });
-  // The move starts once the page has told the host, so the window follows
-  // the pointer from about its first step on.
+    const settled = now && moved && now.x === moved.x && now.y === moved.y && now.x !== card.x;
+    moved = now;
+    return settled;
+  }, { timeout: 5000, what: 'the card window to move and stop' });
+  // The window follows the pointer from where the button went down, even
+  // though the move starts only once the page has told the host.
   const dx = card.x - moved.x;
   const dy = card.y - moved.y;
-  assert.ok(dx >= 96 && dx <= 124 && dy >= 64 && dy <= 84, `moved by (${-dx}, ${-dy}) for a pointer move of (-120, -80)`);
+  assert.ok(Math.abs(dx - 120) <= 3 && Math.abs(dy - 80) <= 3, `moved by (${-dx}, ${-dy}) for a pointer move of (-120, -80)`);
 
   // A web process that dies is replaced; the pages come back in their start state.
   const engines = () => descendants(app.proc.pid).filter((pid) => readProc(pid, 'comm').startsWith('WebKitWebProces'));
