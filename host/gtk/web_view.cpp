@@ -71,6 +71,8 @@ WebView::WebView(WebKitWebContext* context, WebKitWebView* related, const WebVie
         connect_signal(view_.get(), "context-menu", G_CALLBACK(on_context_menu), this));
     signals_.push_back(
         connect_signal(view_.get(), "button-press-event", G_CALLBACK(on_button_press), this));
+    signals_.push_back(
+        connect_signal(view_.get(), "decide-policy", G_CALLBACK(on_decide_policy), this));
 }
 
 std::string WebView::current_uri() const {
@@ -127,6 +129,24 @@ gboolean WebView::on_button_press(GtkWidget*, GdkEventButton* event, gpointer se
     if (event->type == GDK_BUTTON_PRESS && event->button == 1 && view.events_.pressed)
         view.events_.pressed(static_cast<int>(event->x_root), static_cast<int>(event->y_root), event->time);
     return FALSE;  // the page gets the press as usual
+}
+
+gboolean WebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer) {
+    // A view shows the application's own pages only: a dropped file, a link
+    // or a script must not put another document, with the bridge in it,
+    // into a widget window. New windows are never opened.
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri && std::string_view(uri).starts_with(kPageOrigin)) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
 }
 
 gboolean WebView::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,

@@ -88,6 +88,8 @@ private:
     static void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
     static void on_zoom_changed(GObject*, GParamSpec*, gpointer self);
     static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer self);
     static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
                                     WebKitHitTestResult*, gpointer);
 

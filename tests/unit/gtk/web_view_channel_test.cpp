@@ -29,6 +29,10 @@ fetch('/missing.png').then((r) => report('fallback', [r.status, r.headers.get('c
   r.headers.get('content-security-policy')]), () => report('fallback', 'failed'));
 fetch('asset://localhost/etc/hostname').then(() => report('asset', 'loaded'), () => report('asset', 'failed'));
 fetch('/data.json').then((r) => r.text()).then((t) => report('data', t), () => report('data', 'failed'));
+// A view keeps the application's page: a navigation away is refused, so the
+// page lives on to report.
+location.href = 'about:blank';
+setTimeout(() => report('stayed', location.protocol), 300);
 </script></body></html>)";
 
 class FakeResources : public manifest::ResourceProvider {
@@ -138,7 +142,7 @@ TEST_F(WebViewChannelTest, PageCallsAreAnsweredAndBoundToTheirView) {
         again.label = "one";
         return again;
     }()));
-    constexpr std::size_t kReports = 8;
+    constexpr std::size_t kReports = 9;
     ASSERT_TRUE(run_until([&] { return reports_->count("one") == kReports && reports_->count("two") == kReports; }))
         << "reports: " << reports_->count("one") << ", " << reports_->count("two");
     std::lock_guard lock(reports_->mutex);
@@ -163,6 +167,7 @@ TEST_F(WebViewChannelTest, PageCallsAreAnsweredAndBoundToTheirView) {
     EXPECT_TRUE(fallback[2].get<std::string>().starts_with("default-src 'self'")) << fallback;
     EXPECT_EQ(seen.at("asset"), R"("failed")");
     EXPECT_EQ(seen.at("data"), R"("{}")");
+    EXPECT_EQ(seen.at("stayed"), R"("florivex:")");
     }
 }
 
