@@ -1,7 +1,10 @@
 #include "host/gtk/dialog.h"
 
+#include <string>
+#include <system_error>
 #include <thread>
 
+#include "host/fatal.h"
 #include "host/gtk/main_loop.h"
 
 namespace host::gtk {
@@ -57,9 +60,13 @@ void GtkDialogService::on_response(GtkNativeDialog* native, gint response, gpoin
             g_free(file);
         }
     }
-    std::thread([handle = dialog.handle, answer = dialog.answer, picked] {
-        if (answer) answer(handle, picked);
-    }).detach();
+    try {
+        std::thread([handle = dialog.handle, answer = dialog.answer, picked] {
+            if (answer) answer(handle, picked);
+        }).detach();
+    } catch (const std::system_error& e) {
+        host::fatal(std::string("unable to start the open dialog's answer thread: ") + e.what());
+    }
 
     // The toolkit has hidden the dialog already; the chooser goes once its
     // signal emission is over.

@@ -249,8 +249,12 @@ Status GtkPlatform::show_window(std::string_view label) {
     if (!on_main_thread()) return Error{"windows are shown on the main thread"};
     WindowRecord* r = find(label);
     if (!r) return no_window(label);
-    // A window on screen stays where it is (it may have been dragged).
-    if (gtk_widget_get_visible(GTK_WIDGET(r->window.get()))) return {};
+    // A window on screen stays where it is (it may have been dragged); one
+    // that the window manager minimised comes back.
+    if (gtk_widget_get_visible(GTK_WIDGET(r->window.get()))) {
+        gtk_window_deiconify(r->window.get());
+        return {};
+    }
     show_window_at(r->window.get(), r->x, r->y);
     return {};
 }
@@ -411,6 +415,12 @@ Status GtkPlatform::send_event(std::string_view event, std::string_view payload_
     if (!hub) return Error{"the event hub is missing"};
     auto deliveries = hub->deliveries(event, payload_json, target);
     if (deliveries.empty()) return {};
+    // On the loop itself the scripts go out at once, ahead of anything that
+    // other threads have posted meanwhile.
+    if (on_main_thread()) {
+        deliver(deliveries);
+        return {};
+    }
     std::weak_ptr<GtkPlatform> weak = weak_from_this();
     post_to_main([weak, deliveries = std::move(deliveries)] {
         if (auto self = weak.lock()) self->deliver(deliveries);
