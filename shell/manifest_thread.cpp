@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,9 @@ void* manifest_thread_main(void* arg) {
         work.result.emplace((*work.build)(std::move(work.table)));
     } catch (const manifest::FatalBuildError& e) {
         work.failure = e.message;
+    } catch (const std::bad_alloc&) {
+        // Running out of memory ends the process at once, as everywhere.
+        std::abort();
     } catch (const std::exception& e) {
         work.failure = e.what();
     } catch (...) {

@@ -1,3 +1,5 @@
+#include <csignal>
+#include <new>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -47,6 +49,15 @@ TEST(ManifestThread, FailingBuilderEndsTheProcessWithCode101) {
     };
     EXPECT_EXIT(shell::build_manifest_on_thread(manifest::ResourceTable{}, other), testing::ExitedWithCode(101),
                 testing::Eq("florivex: failed to create the application context: out of range\n"));
+}
+
+TEST(ManifestThread, RunningOutOfMemoryAbortsInsteadOfReportingAFailedBuild) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const shell::ManifestBuilder starved = [](manifest::ResourceTable) -> manifest::AppManifest {
+        throw std::bad_alloc();
+    };
+    EXPECT_EXIT(shell::build_manifest_on_thread(manifest::ResourceTable{}, starved),
+                testing::KilledBySignal(SIGABRT), "");
 }
 
 }  // namespace
