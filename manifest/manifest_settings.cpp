@@ -8,10 +8,8 @@ namespace manifest {
 
 namespace {
 
-constexpr std::string_view kProductName = "Florivex";
 constexpr std::string_view kVersion = "1.0.0";
 constexpr std::string_view kIdentifier = "com.quorvanestudio.florivex";
-constexpr std::string_view kTrayId = "main-tray";
 constexpr std::string_view kIconFile = "icons/icon.ico";
 constexpr std::string_view kDevelopmentAddress = "http://localhost:1420/";
 constexpr std::string_view kPageDirectory = "../src";

@@ -6,7 +6,6 @@ namespace manifest {
 
 namespace {
 
-constexpr std::string_view kName = "Florivex";
 constexpr std::string_view kVersion = "1.0.0";
 constexpr std::string_view kAuthors = "Quorvane Studio";
 constexpr std::string_view kDescription = "Florivex \u2014 Virtual flower vase desktop widget";
@@ -16,7 +15,7 @@ constexpr std::string_view kPackageName = "florivex-app";
 
 PackageDetails build_package_details() {
     return PackageDetails{
-        std::string(kName),
+        std::string(kProductName),
         parsed_or_fatal(parse_semantic_version(kVersion)),
         kAuthors,
         kDescription,

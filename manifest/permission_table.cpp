@@ -106,7 +106,7 @@ bool context_fits(const GrantContext& context, const Origin& origin) {
 }  // namespace
 
 PermissionTable build_permission_table(ModuleCatalogs catalogs) {
-    std::map<std::string, AllowedOperation> allowed;
+    std::map<std::string, AllowedOperation, std::less<>> allowed;
     for (const auto& [module, operations] : kGranted) {
         for (const auto operation : operations) {
             std::string key = "plugin:" + std::string(module) + "|" + std::string(operation);
@@ -132,9 +132,8 @@ PermissionTable build_permission_table(ModuleCatalogs catalogs) {
 std::optional<AdmittedGrants> admit_call(const PermissionTable& table, std::string_view key,
                                          std::string_view window_label,
                                          std::string_view webview_label, const Origin& origin) {
-    const std::string k(key);
-    if (table.denied_operations.contains(k)) return std::nullopt;
-    const auto row = table.allowed_operations.find(k);
+    if (table.denied_operations.find(key) != table.denied_operations.end()) return std::nullopt;
+    const auto row = table.allowed_operations.find(key);
     if (row == table.allowed_operations.end()) return std::nullopt;
 
     AdmittedGrants kept;

@@ -81,8 +81,9 @@ struct Origin {
 
 struct PermissionTable {
     ModuleCatalogs module_catalogs;
-    std::map<std::string, AllowedOperation> allowed_operations;
-    std::map<std::string, std::vector<OperationGrant>> denied_operations;
+    // Looked up by the key as the page sent it, without a copy.
+    std::map<std::string, AllowedOperation, std::less<>> allowed_operations;
+    std::map<std::string, std::vector<OperationGrant>, std::less<>> denied_operations;
     std::map<std::uint64_t, ScopeRules> operation_scopes;
     std::map<std::string, ScopeRules> global_scopes;
     bool check_app_commands = false;

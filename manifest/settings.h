@@ -13,6 +13,11 @@
 
 namespace manifest {
 
+// The product's name (window title, tooltip, package name) and the id of the
+// tray entry that the program finds its tray icon by.
+inline constexpr std::string_view kProductName = "Florivex";
+inline constexpr std::string_view kTrayId = "main-tray";
+
 // A parsed absolute URL (scheme://host[:port]/path), as much as the
 // configuration needs of one.
 struct Url {

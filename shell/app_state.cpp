@@ -13,6 +13,10 @@ AppStateGuard::AppStateGuard(SharedAppState& shared)
     shared_.held_.store(true);
 }
 
+AppStateGuard::AppStateGuard(std::shared_ptr<SharedAppState> owned) : AppStateGuard(*owned) {
+    owned_ = std::move(owned);
+}
+
 AppStateGuard::~AppStateGuard() {
     if (std::uncaught_exceptions() > exceptions_at_entry_) shared_.poisoned_.store(true);
     shared_.held_.store(false);
@@ -22,7 +26,7 @@ AppState& AppStateGuard::operator*() const { return shared_.state_; }
 AppState* AppStateGuard::operator->() const { return &shared_.state_; }
 
 AppStateGuard lock_app_state(const host::HostHandle& handle) {
-    return handle.state<SharedAppState>()->lock();
+    return AppStateGuard(handle.state<SharedAppState>());
 }
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 #include "host/host.h"
@@ -23,6 +24,8 @@ class SharedAppState;
 class AppStateGuard {
 public:
     explicit AppStateGuard(SharedAppState& shared);
+    // Keeps the record alive for as long as the lock is held.
+    explicit AppStateGuard(std::shared_ptr<SharedAppState> owned);
     ~AppStateGuard();
     AppStateGuard(const AppStateGuard&) = delete;
     AppStateGuard& operator=(const AppStateGuard&) = delete;
@@ -31,6 +34,7 @@ public:
     AppState* operator->() const;
 
 private:
+    std::shared_ptr<SharedAppState> owned_;  // destroyed after the lock is released
     SharedAppState& shared_;
     std::unique_lock<std::mutex> lock_;
     int exceptions_at_entry_;

@@ -4,10 +4,11 @@
 #include <string_view>
 
 #include "host/host.h"
+#include "manifest/settings.h"
 
 namespace shell {
 
-inline constexpr std::string_view kTrayId = "main-tray";
+using manifest::kTrayId;
 
 // Builds the ten entries with the check marks of AppState and sets the menu
 // on the tray "main-tray", holding the AppState lock throughout. Without

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "host/host.h"
+#include "manifest/settings.h"
 
 namespace shell {
 
-inline constexpr std::string_view kProductName = "Florivex";
+using manifest::kProductName;
 
 // One row of the window table. Offsets are subtracted from the logical
 // screen width and height.
