@@ -330,6 +330,7 @@ describe('stuffie and card windows', () => {
   const messages = [
     ['markup, shown as typed', '<b>bold</b> & <img src=x onerror="window.hacked=1">', '<b>bold</b> & <img src=x onerror="window.hacked=1">'],
     ['a number, as its digits', 42, '42'],
+    ['zero, as its digit', 0, '0'],
     ['an empty text, not drawn', '', null],
     ['missing, not drawn', undefined, null],
   ];
