@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_pkgs=(build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev
-            libbrotli-dev nlohmann-json3-dev libgtest-dev libgmock-dev)
+            libbrotli-dev nlohmann-json3-dev libpng-dev libcairo2-dev libgtest-dev libgmock-dev)
 run_pkgs=(xvfb openbox trayer xcompmgr imagemagick x11-utils x11-xserver-utils xdotool bubblewrap xdg-dbus-proxy fonts-dejavu-core)
 test_pkgs=(chromium nodejs npm binutils-mingw-w64-x86-64 libbenchmark-dev)
 
@@ -34,7 +34,16 @@ if ((${#missing[@]})); then
 fi
 
 if [[ ${1:-} == --test ]]; then
-  if [[ ! -d node_modules/playwright-core ]] || ! cmp -s package-lock.json node_modules/.package-lock.json 2>/dev/null; then
+  major=$(node -p 'process.versions.node.split(".")[0]')
+  if ((major < 20)); then
+    echo "the page and end-to-end tests need Node.js 20 or newer (found $(node -v))" >&2
+    exit 1
+  fi
+  # npm ci again only when the lock file changed since the last install.
+  stamp=node_modules/.installed-lock.sha256
+  want=$(sha256sum package-lock.json | cut -d' ' -f1)
+  if [[ ! -d node_modules/playwright-core || $(cat "$stamp" 2>/dev/null) != "$want" ]]; then
     npm ci --no-audit --no-fund --loglevel=error
+    echo "$want" > "$stamp"
   fi
 fi

@@ -6,9 +6,11 @@
 #
 #   scripts/run.sh [arrangement.petrune]     (default: examples/full.petrune)
 set -euo pipefail
+# A relative path names a file from where the command was typed.
+given=${1:+$(realpath -- "$1")}
 cd "$(dirname "$0")/.."
 root=$PWD
-arrangement=${1:-$root/examples/full.petrune}
+arrangement=${given:-$root/examples/full.petrune}
 
 bash scripts/install-deps.sh --run
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DFLORIVEX_TESTS=OFF >/dev/null
