@@ -10,6 +10,7 @@
 #include "host/core/arguments.h"
 #include "host/core/fs_scope.h"
 #include "host/core/table_module.h"
+#include "host/utf8_text.h"
 
 namespace host {
 
@@ -21,29 +22,6 @@ std::string failure(const OperationCall& call, const std::string& path, const st
     return "Command " + call.key + " failed for " + path + ": " + why;
 }
 
-bool valid_utf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto c = static_cast<unsigned char>(text[i]);
-        std::size_t extra;
-        std::uint32_t cp;
-        if (c < 0x80) { ++i; continue; }
-        if ((c & 0xE0) == 0xC0) extra = 1, cp = c & 0x1F;
-        else if ((c & 0xF0) == 0xE0) extra = 2, cp = c & 0x0F;
-        else if ((c & 0xF8) == 0xF0) extra = 3, cp = c & 0x07;
-        else return false;
-        if (i + extra >= text.size()) return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            auto d = static_cast<unsigned char>(text[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        static constexpr std::uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < smallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += extra + 1;
-    }
-    return true;
-}
 
 // The whole file, or the system's reason.
 Result<std::string> read_whole(const std::string& path) {
@@ -89,7 +67,7 @@ std::unique_ptr<Module> fs_module() {
     ops["read_text_file"] = in_scope([](const OperationCall& call, const std::string& path) {
         auto bytes = read_whole(path);
         if (!bytes) return call.fail(failure(call, path, bytes.error()));
-        if (!valid_utf8(*bytes)) return call.fail(failure(call, path, "stream did not contain valid UTF-8"));
+        if (!is_valid_utf8(*bytes)) return call.fail(failure(call, path, "stream did not contain valid UTF-8"));
         call.ok(std::move(*bytes));
     });
     ops["read_dir"] = in_scope([](const OperationCall& call, const std::string& path) {

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <random>
 
+#include "host/utf8_text.h"
+
 namespace host {
 namespace {
 
@@ -15,64 +17,9 @@ int hex_value(char c) {
     return -1;
 }
 
-// Length of the valid UTF-8 sequence at the start of `s`, or 0 when it does
-// not start with one; `maximal` is then the length of the invalid prefix that
-// stands for one replacement character.
-std::size_t utf8_sequence(std::string_view s, std::size_t& maximal) {
-    auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    unsigned char lead = b(0);
-    maximal = 1;
-    if (lead < 0x80) return 1;
-    std::size_t length;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) lo = 0xA0;
-        if (lead == 0xED) hi = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) lo = 0x90;
-        if (lead == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (i >= s.size()) return 0;
-        unsigned char c = b(i);
-        if (c < (i == 1 ? lo : 0x80) || c > (i == 1 ? hi : 0xBF)) return 0;
-        maximal = i + 1;
-    }
-    return length;
-}
-
-bool valid_utf8(std::string_view s) {
-    while (!s.empty()) {
-        std::size_t maximal;
-        std::size_t n = utf8_sequence(s, maximal);
-        if (n == 0) return false;
-        s.remove_prefix(n);
-    }
-    return true;
-}
-
 // `bytes` as UTF-8 text, each invalid sequence replaced by U+FFFD.
 std::string utf8_text(const std::vector<std::uint8_t>& bytes) {
-    std::string_view s(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    std::string out;
-    out.reserve(s.size());
-    while (!s.empty()) {
-        std::size_t maximal;
-        std::size_t n = utf8_sequence(s, maximal);
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            s.remove_prefix(maximal);
-        } else {
-            out.append(s.substr(0, n));
-            s.remove_prefix(n);
-        }
-    }
-    return out;
+    return repair_utf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // The request path turned into a resource key, or nothing when it cannot
@@ -93,7 +40,7 @@ std::optional<std::string> resource_key(std::string_view request_path) {
         path += static_cast<char>(high * 16 + low);
         i += 2;
     }
-    if (path.find('\0') != std::string::npos || !valid_utf8(path)) return std::nullopt;
+    if (path.find('\0') != std::string::npos || !is_valid_utf8(path)) return std::nullopt;
     if (path.empty()) path = "index.html";
     if (path.starts_with('/')) path.erase(0, 1);
     return "/" + path;
