@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #include "host/core/arguments.h"
@@ -42,12 +43,16 @@ Status launch_with_xdg_open(const std::string& address) {
     pid_t pid = 0;
     int err = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (err != 0) return Status::failure("could not start xdg-open: " + std::string(std::strerror(err)));
-    // Reaped in the background so that no child is left behind.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    // Reaped in the background so that no child is left behind; without a
+    // thread for it the opener stays a zombie until the program ends.
+    try {
+        std::thread([pid] {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+    }
     return Status::success();
 }
 
