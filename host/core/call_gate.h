@@ -17,13 +17,17 @@
 
 namespace host {
 
+// In the running program the gate lives until the process ends: the
+// platform owns it and its handle points back at the platform (as the tray's
+// handlers do), and the process ends through exit, not by tearing them down.
 class CallGate {
 public:
     // `modules` are the host's core modules and the registered ones, keyed by
     // their name(); two modules of one name are fatal.
     CallGate(manifest::PermissionTable table, std::vector<std::unique_ptr<Module>> modules,
              CommandHandler command_handler, HostHandle handle);
-    // Waits for the program's commands that are still running.
+    // Waits for the program's commands that are still running (tests build
+    // and drop gates of their own).
     ~CallGate();
 
     // Runs the call and answers it exactly once through `reply`, possibly
