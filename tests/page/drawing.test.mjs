@@ -1,8 +1,10 @@
 // Drawing arrangements: the load-bouquet listener, the three pieces, their
-// geometry and stacking, and the values that draw nothing or throw.
+// geometry and stacking, the values that draw nothing, and arrangements of the wrong shape.
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startHarness, waitForLog } from './harness.mjs';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { startHarness, waitForLog, repoRoot } from './harness.mjs';
 
 let harness;
 before(async () => { harness = await startHarness(); });
@@ -378,43 +380,84 @@ describe('values', () => {
     });
   });
 
-  const shapes = ['{}', '42', '"text"', 'true', '[1, 2]'];
-  for (const text of shapes) {
-    it(`draws only the empty vase and the close hint for ${text}`, async () => {
-      for (const [type, expected] of [['vase', ['vase-back', 'vase-front', 'close-hint']],
-        ['stuffie', ['close-hint']], ['card', ['close-hint']], ['Vase', ['close-hint']]]) {
-        await withView({ type }, async (view) => {
-          await view.emit(text);
-          assert.deepEqual(await view.sceneClasses(), expected, type);
-          assert.deepEqual(await view.logs().then((l) => l.filter((e) => e.lead === PARSE_ERROR)), [], type);
-        });
-      }
+  for (const type of ['vase', 'stuffie', 'card', 'Vase']) {
+    it(`draws only the empty vase and the close hint for {} in the ${type} window`, async () => {
+      const expected = type === 'vase' ? ['vase-back', 'vase-front', 'close-hint'] : ['close-hint'];
+      await withView({ type }, async (view) => {
+        await view.emit(JSON.stringify({ flowers: FLOWERS, stuffie: 'stuffies/Husky.png', card: 'cards/Card1a.png' }));
+        await view.emit('{}');
+        assert.deepEqual(await view.sceneClasses(), expected);
+        assert.deepEqual(await view.logs().then((l) => l.filter((e) => e.lead === PARSE_ERROR)), []);
+      });
     });
   }
 
-  const throwing = [
-    ['vase', 'null', ['vase-back']],
-    ['vase', '{"flowers": "flowers-normalized/Dead Rose.png"}', ['vase-back']],
-    ['vase', '{"flowers": 3}', ['vase-back']],
-    ['vase', '{"flowers": true}', ['vase-back']],
-    ['vase', '{"flowers": {"asset": "flowers-normalized/Dead Rose.png"}}', ['vase-back']],
-    ['vase', '{"flowers": ["flowers-normalized/Dead Rose.png", {"asset": 5}]}', ['vase-back', 'flower-slot lvl4']],
-    ['vase', '{"balloon": {"asset": true}}', ['vase-back']],
-    ['stuffie', 'null', []],
-    ['stuffie', '{"stuffie": {"asset": ["stuffies/Husky.png"]}}', []],
-    ['card', 'null', []],
-    ['card', '{"card": {"asset": {"path": "cards/Card1a.png"}}, "cardMessage": "hi"}', []],
+  it('looks at no flower after the twelfth drawn one', async () => {
+    await withView({ type: 'vase' }, async (view) => {
+      await view.emit(JSON.stringify({ flowers: [...FLOWERS.slice(0, 12), { asset: 5 }, true] }));
+      assert.equal((await flowerBoxes(view)).length, 12);
+      assert.deepEqual(await view.logs().then((l) => l.filter((e) => e.lead === PARSE_ERROR)), []);
+    });
+  });
+});
+
+describe('arrangements of the wrong shape', () => {
+  const DEAD_ROSE = 'flowers-normalized/Dead Rose.png';
+  // Each with the fault that the console line must name.
+  const wrong = [
+    ['null', /the arrangement is null, not an object/],
+    ['42', /the arrangement is a number, not an object/],
+    ['"text"', /the arrangement is a text, not an object/],
+    ['true', /the arrangement is a boolean, not an object/],
+    ['[1, 2]', /the arrangement is a list, not an object/],
+    ['[]', /the arrangement is a list, not an object/],
+    [`{"flowers": "${DEAD_ROSE}"}`, /flowers is a text, not a list/],
+    ['{"flowers": 3}', /flowers is a number, not a list/],
+    ['{"flowers": true}', /flowers is a boolean, not a list/],
+    [`{"flowers": {"asset": "${DEAD_ROSE}"}}`, /flowers is an object, not a list/],
+    [`{"flowers": ["${DEAD_ROSE}", 7, {"asset": 5}]}`, /flowers\[2\]\.asset is a number, not a path/],
+    ['{"flowers": [{"asset": []}]}', /flowers\[0\]\.asset is a list, not a path/],
+    ['{"balloon": {"asset": true}}', /balloon\.asset is a boolean, not a path/],
+    ['{"stuffie": {"asset": ["stuffies/Husky.png"]}}', /stuffie\.asset is a list, not a path/],
+    ['{"card": {"asset": {"path": "cards/Card1a.png"}}, "cardMessage": "hi"}', /card\.asset is an object, not a path/],
   ];
-  for (const [type, text, kept] of throwing) {
-    it(`reports ${text} in the ${type} window after clearing the scene`, async () => {
+  const full = readFileSync(path.join(repoRoot, 'examples', 'full.petrune'), 'utf8');
+
+  // The whole scene as it stands: every box's place, its markup (read after
+  // the measuring, which leaves empty style attributes) and a picture.
+  const snapshot = async (view) => {
+    const boxes = await view.page.evaluate(() =>
+      [...document.getElementById('scene').children].map((el) => window.__measure.box(el)));
+    const html = await view.page.evaluate(() => document.getElementById('scene').innerHTML);
+    const picture = await view.page.screenshot({ omitBackground: true });
+    return { boxes, html, picture };
+  };
+
+  for (const type of ['vase', 'stuffie', 'card']) {
+    it(`change nothing in the ${type} window and give one console line each`, async () => {
       await withView({ type }, async (view) => {
-        await view.emit(JSON.stringify({ flowers: FLOWERS, stuffie: 'stuffies/Husky.png', card: 'cards/Card1a.png' }));
-        await view.emit(text);
-        const errors = await waitForLog(view, PARSE_ERROR);
-        assert.equal(errors.length, 1);
-        assert.equal(errors[0].value.error, 'TypeError');
-        assert.equal(errors[0].argc, 2);
-        assert.deepEqual(await view.sceneClasses(), kept);
+        await view.emit(full);
+        await view.waitForPictures();
+        await view.page.waitForFunction(() =>
+          !document.querySelector('.vase-front') || document.querySelector('.vase-front').style.height,
+        null, { timeout: 10_000 });
+        const before = await snapshot(view);
+        assert.ok(before.boxes.length > 1, 'the full arrangement is drawn');
+        let lines = 0;
+        for (const [text, cause] of wrong) {
+          await view.emit(text);
+          const errors = await waitForLog(view, PARSE_ERROR, lines + 1);
+          assert.equal(errors.length, lines + 1, `${text}: one line`);
+          lines += 1;
+          const { level, value, argc } = errors.at(-1);
+          assert.deepEqual({ level, error: value.error, argc }, { level: 'error', error: 'Error', argc: 2 }, text);
+          assert.match(value.message, cause, text);
+          const after = await snapshot(view);
+          assert.deepEqual(after.boxes, before.boxes, `${text}: the boxes are unchanged`);
+          assert.equal(after.html, before.html, `${text}: the markup is unchanged`);
+          assert.ok(after.picture.equals(before.picture), `${text}: the picture is unchanged`);
+        }
+        assert.deepEqual(view.errors, []);
       });
     });
   }
