@@ -378,6 +378,8 @@ public:
 
     // Runs the event loop; calls the set-up hook once when it is ready and
     // ends the process with the exit code asked for. Never returns.
+    // `on_run_event` is the program's run-event callback; this host reports
+    // no run events (and no exit request to refuse), so it is never called.
     [[noreturn]] void run(std::function<void(const HostHandle&)> on_run_event = {});
 
 private:

@@ -1,5 +1,6 @@
 // The app module: who the application is.
 #include "host/core/app_info.h"
+#include "host/core/call_errors.h"
 #include "host/core/core_modules.h"
 #include "host/core/table_module.h"
 
@@ -11,7 +12,7 @@ Operation info_field(std::string AppInfo::*field) {
     return [field](const OperationCall& call) {
         auto info = call.handle.platform().state().try_get<AppInfo>();
         if (!info) {
-            call.fail("Command " + call.key + " failed: the host holds no application information");
+            call.fail(call_errors::failed(call.key, "the host holds no application information"));
             return;
         }
         call.ok((*info).*field);

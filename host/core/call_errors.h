@@ -29,6 +29,21 @@ inline std::string unanswered(std::string_view name) {
     return "Command " + std::string(name) + " ended without an answer";
 }
 
+// `reason` says what went wrong inside the command.
+inline std::string failed(std::string_view key, std::string_view reason) {
+    return "Command " + std::string(key) + " failed: " + std::string(reason);
+}
+
+inline std::string not_own_window(std::string_view key) {
+    return "Command " + std::string(key) + " may only act on the calling page's own window";
+}
+
+inline std::string no_window(std::string_view label) {
+    return "window not found: " + std::string(label);
+}
+
+inline std::string host_not_ready() { return "the host is not ready"; }
+
 inline std::string not_available_to_pages(std::string_view key) {
     return "Command " + std::string(key) + " is not available to pages";
 }

@@ -113,7 +113,7 @@ void CallGate::route_to_module(Caller caller, const std::string& key, const nloh
         if (!module->second->call(operation, args, caller, handle_, reply))
             reply(false, call_errors::no_operation(key, module_name, operation));
     } catch (const std::exception& e) {
-        reply(false, "Command " + key + " failed: " + e.what());
+        reply(false, call_errors::failed(key, e.what()));
     }
 }
 
@@ -131,7 +131,7 @@ void CallGate::route_to_program(const std::string& name, const nlohmann::json& a
             if (!request.answered())
                 request.reject(handled ? call_errors::unanswered(name) : call_errors::not_found(name));
         } catch (const std::exception& e) {
-            request.reject("Command " + name + " failed: " + e.what());
+            request.reject(call_errors::failed(name, e.what()));
         }
     });
 }

@@ -66,13 +66,6 @@ Result<std::string> target_argument(const OperationCall& call) {
     return Error{call_errors::invalid_argument(call.key, "target", "a web-view label")};
 }
 
-void answer_status(const OperationCall& call, const Status& status) {
-    if (status)
-        call.ok(nullptr);
-    else
-        call.fail(status.error());
-}
-
 }  // namespace
 
 std::unique_ptr<Module> event_module() {
@@ -99,14 +92,14 @@ std::unique_ptr<Module> event_module() {
     ops["emit"] = [](const OperationCall& call) {
         auto event = event_argument(call);
         if (!call.check(event)) return;
-        answer_status(call, call.handle.platform().emit(*event, payload_of(call)));
+        call.answer(call.handle.platform().emit(*event, payload_of(call)));
     };
     ops["emit_to"] = [](const OperationCall& call) {
         auto target = target_argument(call);
         if (!call.check(target)) return;
         auto event = event_argument(call);
         if (!call.check(event)) return;
-        answer_status(call, call.handle.platform().emit_to(*target, *event, payload_of(call)));
+        call.answer(call.handle.platform().emit_to(*target, *event, payload_of(call)));
     };
     // The hub is the backend's; without it no page could ever hear an event.
     return std::make_unique<TableModule>("event", std::move(ops), [](const HostHandle& handle) {

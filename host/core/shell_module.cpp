@@ -62,11 +62,7 @@ std::unique_ptr<Module> shell_module(Launcher launcher) {
         auto address = text_argument(call.args, call.key, "path");
         if (!call.check(address)) return;
         if (!may_open(*address)) return call.fail("Not allowed to open: " + *address);
-        Status launched = launcher(*address);
-        if (launched)
-            call.ok(nullptr);
-        else
-            call.fail(launched.error());
+        call.answer(launcher(*address));
     };
     // execute, spawn, kill and stdin_write are not offered: the gate answers
     // them with its "no operation" error.

@@ -24,6 +24,13 @@ struct OperationCall {
 
     void ok(nlohmann::json value) const { reply(true, std::move(value)); }
     void fail(std::string error) const { reply(false, nlohmann::json(std::move(error))); }
+    // Answers null on success, the error otherwise.
+    void answer(const Status& status) const {
+        if (status)
+            ok(nullptr);
+        else
+            fail(status.error());
+    }
     // Answers a failed Result with its error and returns false.
     template <class T>
     bool check(const Result<T>& result) const {

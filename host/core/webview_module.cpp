@@ -1,4 +1,5 @@
 // The webview module: the calling page's own view, which fills its window.
+#include "host/core/call_errors.h"
 #include "host/core/core_modules.h"
 #include "host/core/table_module.h"
 
@@ -11,7 +12,7 @@ Operation own_view(F answer) {
     return [answer](const OperationCall& call) {
         auto state = call.handle.platform().window_state(call.caller.window_label);
         if (!state) {
-            call.fail("window not found: " + call.caller.window_label);
+            call.fail(call_errors::no_window(call.caller.window_label));
             return;
         }
         call.ok(answer(*state));

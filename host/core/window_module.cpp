@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "host/core/arguments.h"
+#include "host/core/call_errors.h"
 #include "host/core/core_modules.h"
 #include "host/core/table_module.h"
 
@@ -32,7 +33,7 @@ Operation query(F answer) {
         if (!label) return;
         auto state = call.handle.platform().window_state(*label);
         if (!state) {
-            call.fail("window not found: " + *label);
+            call.fail(call_errors::no_window(*label));
             return;
         }
         call.ok(answer(*state));
@@ -51,14 +52,10 @@ Operation own_window(F act) {
         auto label = target_label(call);
         if (!label) return;
         if (*label != call.caller.window_label) {
-            call.fail("Command " + call.key + " may only act on the calling page's own window");
+            call.fail(call_errors::not_own_window(call.key));
             return;
         }
-        Status status = act(call.handle.platform(), call.caller.window_label);
-        if (status)
-            call.ok(nullptr);
-        else
-            call.fail(status.error());
+        call.answer(act(call.handle.platform(), call.caller.window_label));
     };
 }
 

@@ -87,8 +87,7 @@ Result<App> AppBuilder::build(manifest::AppManifest manifest) {
     return App(handle);
 }
 
-void App::run(std::function<void(const HostHandle&)> on_run_event) {
-    (void)on_run_event;  // no run event is reported on this platform
+void App::run(std::function<void(const HostHandle&)> /*on_run_event: never called*/) {
     auto* platform = dynamic_cast<gtk::GtkPlatform*>(&handle_.platform());
     if (!platform) fatal("the application was not built by the GTK host");
     platform->run_loop(*this);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "host/fatal.h"
+#include "host/gtk/glib_ptr.h"
 #include "host/gtk/main_loop.h"
 
 namespace host::gtk {
@@ -55,10 +56,8 @@ void GtkDialogService::on_response(GtkNativeDialog* native, gint response, gpoin
     auto& dialog = *static_cast<OpenDialog*>(data);
     std::optional<std::filesystem::path> picked;
     if (response == GTK_RESPONSE_ACCEPT) {
-        if (char* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(native))) {
-            picked = std::filesystem::path(file);
-            g_free(file);
-        }
+        if (GlibText file{gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(native))})
+            picked = std::filesystem::path(file.get());
     }
     try {
         std::thread([handle = dialog.handle, answer = dialog.answer, picked] {
@@ -71,9 +70,7 @@ void GtkDialogService::on_response(GtkNativeDialog* native, gint response, gpoin
     // The toolkit has hidden the dialog already; the chooser goes once its
     // signal emission is over.
     GtkDialogService& service = *dialog.service;
-    auto node = service.open_.extract(dialog.serial);
-    std::shared_ptr<OpenDialog> retired(std::move(node.mapped()));
-    post_to_main([retired] {});
+    release_later(std::move(service.open_.extract(dialog.serial).mapped()));
 }
 
 }  // namespace host::gtk

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "host/core/app_info.h"
+#include "host/core/call_errors.h"
 #include "host/fatal.h"
 #include "host/gtk/main_loop.h"
 #include "host/gtk/menu_entries.h"
@@ -37,8 +38,13 @@ struct GtkPlatform::WindowRecord {
 
 namespace {
 
-Error no_window(std::string_view label) {
-    return Error{"window not found: " + std::string(label)};
+// Windows, web views, monitors and the tray belong to the main loop's thread:
+// the toolkit is not thread-safe, and an answer read anywhere else could be
+// wrong. A call from another thread is a fault of the caller and ends the
+// program with a report.
+void require_main_thread(std::string_view operation) {
+    if (!on_main_thread())
+        fatal(std::string(operation) + " was called off the main loop's thread");
 }
 
 WindowEvent event_of(WindowEvent::Kind kind) {
@@ -60,7 +66,7 @@ HostHandle GtkPlatform::handle() { return HostHandle(shared_from_this()); }
 
 void GtkPlatform::start_web_context() {
     web_context_ = make_web_context(config_.identifier);
-    register_page_schemes(web_context_.get(), *page_server_, config_.security.asset_scheme);
+    register_page_schemes(web_context_.get(), *page_server_);
 }
 
 void GtkPlatform::make_tray(std::string id, const manifest::TrayEntry& entry,
@@ -120,13 +126,20 @@ Result<std::filesystem::path> GtkPlatform::resource_dir() {
 // ---- monitors and windows ---------------------------------------------------
 
 Result<std::vector<Monitor>> GtkPlatform::available_monitors() {
-    if (!on_main_thread()) return Error{"monitors are read on the main thread"};
+    require_main_thread("available_monitors");
     return list_monitors();
 }
 
 GtkPlatform::WindowRecord* GtkPlatform::find(std::string_view label) {
     auto it = windows_.find(label);
     return it == windows_.end() ? nullptr : it->second.get();
+}
+
+Result<GtkPlatform::WindowRecord*> GtkPlatform::window_for(std::string_view operation,
+                                                           std::string_view label) {
+    require_main_thread(operation);
+    if (WindowRecord* r = find(label)) return r;
+    return Error{call_errors::no_window(label)};
 }
 
 WebKitWebView* GtkPlatform::any_view() {
@@ -136,7 +149,7 @@ WebKitWebView* GtkPlatform::any_view() {
 }
 
 Status GtkPlatform::create_window(const WindowOptions& options) {
-    if (!on_main_thread()) return Error{"windows are created on the main thread"};
+    require_main_thread("create_window");
     if (!web_context_) return Error{"the web context is not ready"};
     if (options.label.empty()) return Error{"a window needs a label"};
     if (find(options.label)) return Error{"a window with the label " + options.label + " already exists"};
@@ -234,21 +247,21 @@ void GtkPlatform::replace_dead_views() {
 }
 
 bool GtkPlatform::has_window(std::string_view label) {
-    if (on_main_thread()) return find(label) != nullptr;
-    return false;
+    require_main_thread("has_window");
+    return find(label) != nullptr;
 }
 
 std::vector<std::string> GtkPlatform::window_labels() {
+    require_main_thread("window_labels");
     std::vector<std::string> labels;
-    if (!on_main_thread()) return labels;
     for (const auto& [label, record] : windows_) labels.push_back(label);
     return labels;
 }
 
 Status GtkPlatform::show_window(std::string_view label) {
-    if (!on_main_thread()) return Error{"windows are shown on the main thread"};
-    WindowRecord* r = find(label);
-    if (!r) return no_window(label);
+    auto found = window_for("show_window", label);
+    if (!found) return found.status();
+    WindowRecord* r = *found;
     // A window on screen stays where it is (it may have been dragged); one
     // that the window manager minimised comes back.
     if (gtk_widget_get_visible(GTK_WIDGET(r->window.get()))) {
@@ -260,9 +273,9 @@ Status GtkPlatform::show_window(std::string_view label) {
 }
 
 Status GtkPlatform::hide_window(std::string_view label) {
-    if (!on_main_thread()) return Error{"windows are hidden on the main thread"};
-    WindowRecord* r = find(label);
-    if (!r) return no_window(label);
+    auto found = window_for("hide_window", label);
+    if (!found) return found.status();
+    WindowRecord* r = *found;
     if (gtk_widget_get_visible(GTK_WIDGET(r->window.get()))) {
         // Remember where it was, so that it comes back there.
         int x = 0, y = 0;
@@ -275,24 +288,23 @@ Status GtkPlatform::hide_window(std::string_view label) {
 }
 
 std::optional<WindowState> GtkPlatform::window_state(std::string_view label) {
-    if (!on_main_thread()) return std::nullopt;
-    WindowRecord* r = find(label);
-    if (!r) return std::nullopt;
-    return read_window_state(r->window.get(), r->options);
+    auto found = window_for("window_state", label);
+    if (!found) return std::nullopt;
+    return read_window_state((*found)->window.get(), (*found)->options);
 }
 
 Status GtkPlatform::set_window_focus(std::string_view label) {
-    if (!on_main_thread()) return Error{"windows are focused on the main thread"};
-    WindowRecord* r = find(label);
-    if (!r) return no_window(label);
+    auto found = window_for("set_window_focus", label);
+    if (!found) return found.status();
+    WindowRecord* r = *found;
     gtk_window_present(r->window.get());
     return {};
 }
 
 Status GtkPlatform::start_dragging(std::string_view label) {
-    if (!on_main_thread()) return Error{"windows are dragged on the main thread"};
-    WindowRecord* r = find(label);
-    if (!r) return no_window(label);
+    auto found = window_for("start_dragging", label);
+    if (!found) return found.status();
+    WindowRecord* r = *found;
     if (!gtk_widget_get_visible(GTK_WIDGET(r->window.get()))) return Error{"the window is hidden"};
     // The page asks once it has seen the press, by when the pointer may
     // have moved on: the move starts from where the button went down, so
@@ -303,9 +315,9 @@ Status GtkPlatform::start_dragging(std::string_view label) {
 }
 
 Status GtkPlatform::request_close(std::string_view label) {
-    if (!on_main_thread()) return Error{"windows are closed on the main thread"};
-    WindowRecord* r = find(label);
-    if (!r) return no_window(label);
+    auto found = window_for("request_close", label);
+    if (!found) return found.status();
+    WindowRecord* r = *found;
     // Goes through delete-event, as the window manager's close would.
     gtk_window_close(r->window.get());
     return {};
@@ -332,9 +344,7 @@ void GtkPlatform::on_destroy(GtkWidget*, gpointer data) {
     const std::string label = r.label;
     if (auto hub = platform.state_->try_get<EventHub>()) hub->forget_webview(label);
     // The record goes once this emission is over; its signals are cut now.
-    auto node = platform.windows_.extract(label);
-    std::shared_ptr<WindowRecord> retired(std::move(node.mapped()));
-    post_to_main([retired] {});
+    release_later(std::move(platform.windows_.extract(label).mapped()));
     WindowEvent event = event_of(WindowEvent::Kind::destroyed);
     platform.window_event(label, event);
 }
@@ -375,10 +385,12 @@ Result<Menu> GtkPlatform::make_menu(std::vector<MenuEntry> entries) {
     return assemble_menu(std::move(entries), next_menu_++);
 }
 
-bool GtkPlatform::has_tray(std::string_view id) { return tray_ && tray_->id() == id; }
+bool GtkPlatform::has_tray(std::string_view id) {
+    require_main_thread("has_tray");
+    return tray_ && tray_->id() == id;
+}
 
 Status GtkPlatform::set_tray_menu(std::string_view id, std::optional<Menu> menu) {
-    if (!on_main_thread()) return Error{"the tray menu is set on the main thread"};
     if (!has_tray(id)) return Error{"tray not found: " + std::string(id)};
     if (menu) {
         for (const MenuEntry& entry : menu->entries) {
@@ -445,7 +457,7 @@ void GtkPlatform::on_host_call(WindowRecord& record, std::string message_json, M
         return;
     }
     if (!gate_) {
-        answer(reply_id, false, "the host is not ready");
+        answer(reply_id, false, call_errors::host_not_ready());
         return;
     }
     // Who calls is known from the view the message came on, never from it.
@@ -461,7 +473,7 @@ void GtkPlatform::on_host_call(WindowRecord& record, std::string message_json, M
     try {
         gate_->route(caller, call->cmd, call->args, respond);
     } catch (const std::exception& e) {
-        respond(false, std::string("the host call failed: ") + e.what());
+        respond(false, call_errors::failed(call->cmd, e.what()));
     }
 }
 
@@ -473,9 +485,8 @@ void GtkPlatform::answer(std::uint64_t reply_id, bool ok, const nlohmann::json& 
     // A view that is gone gets no answer; the reply is just let go.
     if (!r || r->view_serial != pending.view_serial) return;
     const std::string text = json_text(reply_object(ok, value));
-    JSCValue* result = jsc_value_new_from_json(pending.context.get(), text.c_str());
-    webkit_script_message_reply_return_value(pending.reply.get(), result);
-    g_object_unref(result);
+    const auto result = GObjectPtr<JSCValue>::adopt(jsc_value_new_from_json(pending.context.get(), text.c_str()));
+    webkit_script_message_reply_return_value(pending.reply.get(), result.get());
 }
 
 }  // namespace host::gtk

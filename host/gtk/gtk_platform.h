@@ -87,6 +87,8 @@ private:
 
     HostHandle handle();
     WindowRecord* find(std::string_view label);
+    // The window called `label`, for `operation`; main thread only.
+    Result<WindowRecord*> window_for(std::string_view operation, std::string_view label);
     WebKitWebView* any_view();
     void deliver(const std::vector<EventDelivery>& deliveries);
     Status send_event(std::string_view event, std::string_view payload_json,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 namespace host::gtk {
 
@@ -18,5 +19,14 @@ void post_to_main(std::function<void()> work);
 // cancel_timeout. Main thread only.
 unsigned add_timeout(unsigned milliseconds, std::function<void()> work);
 void cancel_timeout(unsigned source_id);
+
+// Lets `owned` go once the loop is back: for an object whose own signal
+// emission (a menu item's, a window's, a dialog's) may be running now.
+template <class T>
+void release_later(std::unique_ptr<T> owned) {
+    if (!owned) return;
+    std::shared_ptr<T> retired(std::move(owned));
+    post_to_main([retired] {});
+}
 
 }  // namespace host::gtk

@@ -37,12 +37,8 @@ void TrayIcon::set_menu(std::optional<Menu> menu) {
             handler(handle_(), MenuEvent{item_id});
         });
     }
-    // The old menu may be the one whose item is being activated right now:
-    // it goes once the loop is back.
-    if (old) {
-        std::shared_ptr<NativeMenu> retired(std::move(old));
-        post_to_main([retired] {});
-    }
+    // The old menu may be the one whose item is being activated right now.
+    release_later(std::move(old));
 }
 
 void TrayIcon::emit_icon_event(TrayIconEvent::Kind kind, MouseButton button, double x, double y) {

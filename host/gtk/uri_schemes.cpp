@@ -7,6 +7,7 @@
 #include <vector>
 #include <string_view>
 
+#include "host/gtk/glib_ptr.h"
 #include "host/gtk/gobject_ptr.h"
 #include "host/gtk/page_call.h"
 
@@ -15,10 +16,9 @@ namespace host::gtk {
 namespace {
 
 void finish_not_found(WebKitURISchemeRequest* request, std::string_view what) {
-    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "%.*s not found",
-                                static_cast<int>(what.size()), what.data());
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
+    const GlibError error{g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "%.*s not found",
+                                      static_cast<int>(what.size()), what.data())};
+    webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
 using Body = std::vector<std::uint8_t>;
@@ -43,10 +43,9 @@ void answer_page_request(WebKitURISchemeRequest* request, gpointer data) {
     const auto length = static_cast<gint64>(response.body.size());
     // The body moves into a GBytes that frees it with the stream.
     auto body = std::make_unique<Body>(std::move(response.body));
-    GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(), free_body, body.get());
+    const GlibBytes bytes{g_bytes_new_with_free_func(body->data(), body->size(), free_body, body.get())};
     body.release();
-    auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
-    g_bytes_unref(bytes);
+    auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
 
     auto answer = GObjectPtr<WebKitURISchemeResponse>::adopt(
         webkit_uri_scheme_response_new(stream.get(), length));
@@ -69,14 +68,9 @@ void answer_asset_request(WebKitURISchemeRequest* request, gpointer) {
 
 }  // namespace
 
-void register_page_schemes(WebKitWebContext* context, const PageServer& server,
-                           const manifest::AssetSchemeSettings& asset_scheme) {
+void register_page_schemes(WebKitWebContext* context, const PageServer& server) {
     webkit_web_context_register_uri_scheme(context, kPageScheme, answer_page_request,
                                            const_cast<PageServer*>(&server), nullptr);
-    // Serving local files is never switched on in this host: `enabled` is
-    // refused when the application is built, so the scheme only exists to
-    // give the policy's source a real name.
-    (void)asset_scheme;
     webkit_web_context_register_uri_scheme(context, kAssetScheme, answer_asset_request, nullptr,
                                            nullptr);
 }

@@ -5,16 +5,16 @@
 #include <webkit2/webkit2.h>
 
 #include "host/core/page_server.h"
-#include "manifest/settings.h"
 
 namespace host::gtk {
 
 inline constexpr const char* kPageScheme = "florivex";
 inline constexpr const char* kAssetScheme = "asset";
 
-// `server` must outlive the context. The asset scheme serves local files
-// only when enabled; while disabled every request is answered "not found".
-void register_page_schemes(WebKitWebContext* context, const PageServer& server,
-                           const manifest::AssetSchemeSettings& asset_scheme);
+// `server` must outlive the context. The asset scheme answers every request
+// "not found": this host never serves local files (the manifest's
+// `asset_scheme` cannot be enabled here and its `path_scope` is not read),
+// so the scheme only gives the policy's "img-src" source a real name.
+void register_page_schemes(WebKitWebContext* context, const PageServer& server);
 
 }  // namespace host::gtk

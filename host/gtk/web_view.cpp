@@ -1,5 +1,6 @@
 #include "host/gtk/web_view.h"
 
+#include "host/gtk/glib_ptr.h"
 #include "host/gtk/page_call.h"
 
 namespace host::gtk {
@@ -8,11 +9,10 @@ namespace {
 
 void add_top_frame_script(WebKitUserContentManager* content, std::string_view source) {
     const std::string text(source);
-    WebKitUserScript* script = webkit_user_script_new(
+    const GlibPtr<WebKitUserScript, webkit_user_script_unref> script{webkit_user_script_new(
         text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-        nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+        nullptr, nullptr)};
+    webkit_user_content_manager_add_script(content, script.get());
 }
 
 GObjectPtr<WebKitSettings> make_settings() {
@@ -82,8 +82,6 @@ std::string WebView::current_uri() const {
 
 void WebView::load(const std::string& uri) { webkit_web_view_load_uri(view_.get(), uri.c_str()); }
 
-void WebView::reload() { webkit_web_view_reload(view_.get()); }
-
 void WebView::evaluate(const std::string& script) {
     webkit_web_view_evaluate_javascript(view_.get(), script.c_str(),
                                         static_cast<gssize>(script.size()), nullptr, nullptr,
@@ -93,9 +91,8 @@ void WebView::evaluate(const std::string& script) {
 gboolean WebView::on_message(WebKitUserContentManager*, JSCValue* message,
                              WebKitScriptMessageReply* reply, gpointer self) {
     auto& view = *static_cast<WebView*>(self);
-    char* json = jsc_value_to_json(message, 0);
-    std::string text = json ? json : "";
-    g_free(json);
+    const GlibText json{jsc_value_to_json(message, 0)};
+    std::string text = json ? json.get() : "";
     if (view.events_.host_call)
         view.events_.host_call(std::move(text), MessageReply(reply),
                                GObjectPtr<JSCContext>::ref(jsc_value_get_context(message)));

@@ -77,7 +77,6 @@ public:
     std::string current_uri() const;
 
     void load(const std::string& uri);
-    void reload();
     // Runs `script` in the page; the result is not looked at.
     void evaluate(const std::string& script);
 

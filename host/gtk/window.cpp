@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/gtk/glib_ptr.h"
+
 namespace host::gtk {
 
 namespace {
@@ -23,12 +25,10 @@ GObjectPtr<GdkPixbuf> pixbuf_from_icon(const manifest::BuiltInIcon& icon) {
     if (icon.width == 0 || icon.height == 0 ||
         icon.rgba.size() < std::size_t{icon.width} * icon.height * 4)
         return {};
-    GBytes* bytes = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
-    auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(
-        gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+    const GlibBytes bytes{g_bytes_new_static(icon.rgba.data(), icon.rgba.size())};
+    return GObjectPtr<GdkPixbuf>::adopt(
+        gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
                                   static_cast<int>(icon.height), static_cast<int>(icon.width * 4)));
-    g_bytes_unref(bytes);
-    return pixbuf;
 }
 
 GObjectPtr<GtkWindow> make_window(const WindowOptions& options,

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "host/core/core_modules.h"
 #include "host/core/event_hub.h"
+#include "host/fatal.h"
 #include "host/gtk/gtk_platform.h"
 #include "host/gtk/main_loop.h"
 
@@ -28,8 +32,7 @@ protected:
         if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no X display";
         mark_main_thread();
     }
-    // Runs the loop with `hook` as the set-up hook; never returns.
-    [[noreturn]] static void run_with(SetupHook hook) {
+    static std::shared_ptr<GtkPlatform> make_platform(SetupHook hook = {}) {
         auto state = std::make_shared<StateStore>();
         state->manage(std::make_shared<EventHub>());
         PlatformConfig config;
@@ -38,6 +41,11 @@ protected:
         config.setup_hook = std::move(hook);
         auto platform = std::make_shared<GtkPlatform>(state, std::move(config));
         platform->start_web_context();
+        return platform;
+    }
+    // Runs the loop with `hook` as the set-up hook; never returns.
+    [[noreturn]] static void run_with(SetupHook hook) {
+        auto platform = make_platform(std::move(hook));
         platform->set_call_gate(std::make_unique<CallGate>(manifest::PermissionTable{}, core_modules(),
                                                            CommandHandler{}, HostHandle(platform)));
         App app{HostHandle(platform)};
@@ -67,6 +75,22 @@ TEST_F(LoopTest, ExitDuringSetupEndsWithThatCode) {
                     return Status::success();
                 }),
                 testing::ExitedWithCode(0), "");
+}
+
+TEST_F(LoopTest, WindowCallsOffTheMainThreadEndTheProgramWithAReport) {
+    // Off the loop's thread an answer could be wrong: none is given.
+    auto platform = make_platform();
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"has_window", [&] { (void)platform->has_window("vase"); }},
+        {"window_labels", [&] { (void)platform->window_labels(); }},
+        {"show_window", [&] { (void)platform->show_window("vase"); }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        EXPECT_EXIT(std::thread(call).join(), testing::ExitedWithCode(kFatalExitCode),
+                    std::string("florivex: fatal error: ") + name + " was called off the main loop's thread");
+    }
+    EXPECT_FALSE(platform->has_window("vase"));
 }
 
 }  // namespace
