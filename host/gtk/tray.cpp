@@ -74,7 +74,6 @@ gboolean TrayIcon::on_button_press(GtkStatusIcon*, GdkEventButton* event, gpoint
     switch (outcome.popup) {
         case Popup::none: break;
         case Popup::cancel_pending: tray.cancel_pending_popup(); break;
-        case Popup::now: tray.popup(event->button, event->time); break;
         case Popup::after_double_click_time: {
             tray.cancel_pending_popup();
             gint double_click_ms = 400;

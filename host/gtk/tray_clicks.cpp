@@ -34,9 +34,7 @@ TrayPressOutcome tray_press_outcome(TrayPress press, unsigned button, bool left_
             return out;
         case TrayPress::single:
             out.event = TrayIconEvent::Kind::click;
-            if (*which == MouseButton::right)
-                out.popup = Popup::now;
-            else if (*which == MouseButton::left && left_click_opens_menu)
+            if (*which == MouseButton::right || (*which == MouseButton::left && left_click_opens_menu))
                 out.popup = Popup::after_double_click_time;
             return out;
     }

@@ -1,7 +1,8 @@
 // What a press on the tray icon leads to. A menu popped on the first press
 // would grab the pointer and swallow the second press of a double click, so
-// a left press opens the menu only after the double-click time has passed
-// without a double press.
+// a press that opens the menu (the right button's, and the left button's
+// when the entry asks for it) opens it only after the double-click time has
+// passed without a second press.
 #pragma once
 
 #include <optional>
@@ -13,7 +14,7 @@ namespace host::gtk {
 enum class TrayPress { single, double_press, triple_press };
 
 struct TrayPressOutcome {
-    enum class Popup { none, now, after_double_click_time, cancel_pending };
+    enum class Popup { none, after_double_click_time, cancel_pending };
     std::optional<TrayIconEvent::Kind> event;  // handed to the icon handler
     MouseButton button = MouseButton::left;
     Popup popup = Popup::none;

@@ -2,8 +2,21 @@
 
 #include "host/gtk/menu_entries.h"
 #include "host/gtk/tray_clicks.h"
+#include "tests/unit/host/printers.h"
 
 namespace host::gtk {
+
+// Found by argument-dependent lookup, so outside the unnamed namespace.
+void PrintTo(TrayPressOutcome::Popup popup, std::ostream* os) {
+    using Popup = TrayPressOutcome::Popup;
+    switch (popup) {
+        case Popup::none: *os << "none"; return;
+        case Popup::after_double_click_time: *os << "after_double_click_time"; return;
+        case Popup::cancel_pending: *os << "cancel_pending"; return;
+    }
+    *os << "popup " << static_cast<int>(popup);
+}
+
 namespace {
 
 using Kind = MenuEntry::Kind;
@@ -66,11 +79,11 @@ TEST(TrayPress, Outcomes) {
         bool consumed;
     };
     const Case cases[] = {
-        // A left press waits for a possible second press before the menu.
+        // A press that opens the menu waits for a possible second press.
         {TrayPress::single, 1, true, E::click, MouseButton::left, Popup::after_double_click_time, true},
         {TrayPress::single, 1, false, E::click, MouseButton::left, Popup::none, true},
-        {TrayPress::single, 3, true, E::click, MouseButton::right, Popup::now, true},
-        {TrayPress::single, 3, false, E::click, MouseButton::right, Popup::now, true},
+        {TrayPress::single, 3, true, E::click, MouseButton::right, Popup::after_double_click_time, true},
+        {TrayPress::single, 3, false, E::click, MouseButton::right, Popup::after_double_click_time, true},
         {TrayPress::single, 2, true, E::click, MouseButton::middle, Popup::none, true},
         // A double press of any button cancels the waiting menu.
         {TrayPress::double_press, 1, true, E::double_click, MouseButton::left, Popup::cancel_pending, true},
