@@ -7,6 +7,7 @@
 
 #include "host/gtk/menu.h"
 #include "host/gtk/window.h"
+#include "tests/unit/host/printers.h"
 
 namespace host::gtk {
 namespace {

@@ -24,6 +24,9 @@ call('plugin:probe|who', {window_label: 'someone-else'}).then((r) => report('who
 report('bridge', window.__bridge_ran === true);
 call('echo', {x: [1, 'two']}).then((r) => report('echo', r));
 call('plugin:window|minimize', {}).then((r) => report('refused', r));
+// Window operations name a label, as the bridge sends them; it never says who
+// is calling.
+call('plugin:window|hide', {label: where === 'one' ? 'two' : 'one'}).then((r) => report('hide-other', r));
 call('nope').then((r) => report('unknown', r));
 fetch('/missing.png').then((r) => report('fallback', [r.status, r.headers.get('content-type'),
   r.headers.get('content-security-policy')]), () => report('fallback', 'failed'));
@@ -115,6 +118,7 @@ protected:
         grant.window_patterns.push_back(std::get<manifest::GlobPattern>(manifest::GlobPattern::compile("*")));
         grant.webview_patterns.push_back(std::get<manifest::GlobPattern>(manifest::GlobPattern::compile("*")));
         table.allowed_operations["plugin:probe|who"] = {"plugin:probe|who", {grant}};
+        table.allowed_operations["plugin:window|hide"] = {"plugin:window|hide", {grant}};
         auto modules = core_modules();
         modules.push_back(std::make_unique<ProbeModule>());
         platform_->set_call_gate(
@@ -142,7 +146,7 @@ TEST_F(WebViewChannelTest, PageCallsAreAnsweredAndBoundToTheirView) {
         again.label = "one";
         return again;
     }()));
-    constexpr std::size_t kReports = 9;
+    constexpr std::size_t kReports = 10;
     ASSERT_TRUE(run_until([&] { return reports_->count("one") == kReports && reports_->count("two") == kReports; }))
         << "reports: " << reports_->count("one") << ", " << reports_->count("two");
     std::lock_guard lock(reports_->mutex);
@@ -153,11 +157,19 @@ TEST_F(WebViewChannelTest, PageCallsAreAnsweredAndBoundToTheirView) {
     EXPECT_EQ(nlohmann::json::parse(seen.at("who")),
               (nlohmann::json{{"ok", true}, {"value", {{"window", label}, {"webview", label}, {"local", true}}}}));
     EXPECT_EQ(seen.at("bridge"), "true");
-    EXPECT_EQ(seen.at("echo"), R"({"ok":true,"value":{"x":[1,"two"]}})");
-    const std::string refused = seen.at("refused");
-    EXPECT_NE(refused.find(R"("ok":false)"), std::string::npos) << refused;
-    EXPECT_NE(refused.find("plugin:window|minimize"), std::string::npos) << refused;
-    EXPECT_NE(seen.at("unknown").find(R"("ok":false)"), std::string::npos) << seen.at("unknown");
+    EXPECT_EQ(nlohmann::json::parse(seen.at("echo")),
+              (nlohmann::json{{"ok", true}, {"value", {{"x", {1, "two"}}}}}));
+    const auto refused = nlohmann::json::parse(seen.at("refused"));
+    EXPECT_EQ(refused.value("ok", true), false) << refused;
+    EXPECT_NE(refused.value("error", "").find("plugin:window|minimize"), std::string::npos) << refused;
+    const auto unknown = nlohmann::json::parse(seen.at("unknown"));
+    EXPECT_EQ(unknown.value("ok", true), false) << unknown;
+    // Another window's label in the message does not make the caller that
+    // window.
+    const auto hide_other = nlohmann::json::parse(seen.at("hide-other"));
+    EXPECT_EQ(hide_other,
+              (nlohmann::json{{"ok", false},
+                              {"error", "Command plugin:window|hide may only act on the calling page's own window"}}));
     // Unknown paths fall back to the page, sent with its type and policy.
     const auto fallback = nlohmann::json::parse(seen.at("fallback"));
     ASSERT_TRUE(fallback.is_array()) << fallback;
@@ -168,6 +180,11 @@ TEST_F(WebViewChannelTest, PageCallsAreAnsweredAndBoundToTheirView) {
     EXPECT_EQ(seen.at("asset"), R"("failed")");
     EXPECT_EQ(seen.at("data"), R"("{}")");
     EXPECT_EQ(seen.at("stayed"), R"("florivex:")");
+    }
+    for (const char* label : {"one", "two"}) {
+        const auto state = platform_->window_state(label);
+        ASSERT_TRUE(state) << label;
+        EXPECT_TRUE(state->visible) << label;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "host/fatal.h"
 #include "shell/app_state.h"
+#include "tests/unit/shell/printers.h"
 
 namespace {
 

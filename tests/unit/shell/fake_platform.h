@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "tests/unit/shell/printers.h"
 
 namespace shell_test {
 

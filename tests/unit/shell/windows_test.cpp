@@ -21,6 +21,17 @@ struct PlacementCase {
     Point vase, stuffie, card;
 };
 
+void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+    *os << c.name << ": " << c.monitors.size() << " monitor(s), vase ";
+    PrintTo(c.vase, os);
+    *os << ", stuffie ";
+    PrintTo(c.stuffie, os);
+    *os << ", card ";
+    PrintTo(c.card, os);
+}
+
 host::Monitor monitor(std::uint32_t w, std::uint32_t h, double scale) {
     host::Monitor m;
     m.width = w;
