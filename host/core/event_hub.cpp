@@ -51,9 +51,9 @@ std::vector<EventDelivery> EventHub::deliveries(std::string_view event,
         call.push_back(',');
         call.append(object.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace));
         call.append(");");
-        auto slot = std::find_if(out.begin(), out.end(), [&](const EventDelivery& d) {
-            return d.webview_label == listener.webview_label;
-        });
+        const std::string& page = listener.webview_label;
+        auto slot = std::find_if(out.begin(), out.end(),
+                                 [&page](const EventDelivery& d) { return d.webview_label == page; });
         if (slot == out.end())
             out.push_back({listener.webview_label, std::move(call)});
         else
@@ -66,8 +66,9 @@ void EventHub::hold_for_starting_pages(std::string_view event, std::string_view 
                                        std::optional<std::string_view> target) {
     for (auto& [label, held] : held_) {
         if (target && label != *target) continue;
+        const std::string& page = label;
         const bool listening = std::any_of(listeners_.begin(), listeners_.end(), [&](const auto& entry) {
-            return entry.second.webview_label == label && entry.second.event == event;
+            return entry.second.webview_label == page && entry.second.event == event;
         });
         if (listening) continue;
         if (held.size() == kMostHeld) held.erase(held.begin());

@@ -90,8 +90,9 @@ void add_definitions(ModulePermissions& catalog) {
     add_operation_pairs(pairs, kOperations);
     for (auto& [id, definition] : pairs.definitions) made.push_back(std::move(definition));
     for (const auto& [identifier, allow] : admitting_lists()) {
+        const std::string_view wanted = identifier;
         auto listed = std::find_if(made.begin(), made.end(),
-                                   [&](const auto& d) { return d.identifier == identifier; });
+                                   [wanted](const auto& d) { return d.identifier == wanted; });
         if (listed == made.end()) listed = made.insert(made.end(), named(std::string(identifier)));
         listed->allow.assign(allow.begin(), allow.end());
     }
