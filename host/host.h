@@ -297,40 +297,6 @@ inline Result<MenuEntry> HostHandle::separator() const {
 
 // ---- commands from pages ---------------------------------------------------
 
-// A page's call of one of the program's own commands.
-class CommandRequest {
-public:
-    using Reply = std::function<void(bool ok, nlohmann::json value)>;
-
-    CommandRequest(std::string name, nlohmann::json args, HostHandle handle, Reply reply)
-        : name_(std::move(name)), args_(std::move(args)), handle_(std::move(handle)),
-          reply_(std::move(reply)) {}
-
-    const std::string& name() const { return name_; }
-    const nlohmann::json& args() const { return args_; }
-    const HostHandle& handle() const { return handle_; }
-
-    // The text argument `key`, or the host's argument error naming the
-    // command and the key.
-    Result<std::string> string_arg(std::string_view key) const;
-
-    void resolve(nlohmann::json value);
-    void reject(std::string error);
-    bool answered() const { return answered_; }
-
-private:
-    std::string name_;
-    nlohmann::json args_;
-    HostHandle handle_;
-    Reply reply_;
-    bool answered_ = false;
-};
-
-// Returns whether it handled (and answered) the request.
-using CommandHandler = std::function<bool(CommandRequest&)>;
-
-// ---- modules -----------------------------------------------------------------
-
 // Where a page's call comes from, as the host knows it from the web view the
 // message arrived on.
 struct Caller {
@@ -348,6 +314,43 @@ struct Caller {
     };
     Scope scope;
 };
+
+// A page's call of one of the program's own commands.
+class CommandRequest {
+public:
+    using Reply = std::function<void(bool ok, nlohmann::json value)>;
+
+    CommandRequest(std::string name, nlohmann::json args, Caller caller, HostHandle handle, Reply reply)
+        : name_(std::move(name)), args_(std::move(args)), caller_(std::move(caller)),
+          handle_(std::move(handle)), reply_(std::move(reply)) {}
+
+    const std::string& name() const { return name_; }
+    const nlohmann::json& args() const { return args_; }
+    // The calling page, as the host knows it from its web view.
+    const Caller& caller() const { return caller_; }
+    const HostHandle& handle() const { return handle_; }
+
+    // The text argument `key`, or the host's argument error naming the
+    // command and the key.
+    Result<std::string> string_arg(std::string_view key) const;
+
+    void resolve(nlohmann::json value);
+    void reject(std::string error);
+    bool answered() const { return answered_; }
+
+private:
+    std::string name_;
+    nlohmann::json args_;
+    Caller caller_;
+    HostHandle handle_;
+    Reply reply_;
+    bool answered_ = false;
+};
+
+// Returns whether it handled (and answered) the request.
+using CommandHandler = std::function<bool(CommandRequest&)>;
+
+// ---- modules -----------------------------------------------------------------
 
 // A host module: a set-up step, and the operations that admitted page calls
 // reach as "plugin:<name>|<operation>".

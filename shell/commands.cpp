@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "shell/file_text.h"
 #include "shell/os_text.h"
+#include "shell/windows.h"
 
 namespace shell {
 
@@ -25,6 +27,17 @@ host::Result<std::filesystem::path> canonical_path(const std::filesystem::path& 
                                                               &std::free);
     if (!resolved) return host::Error{os_error_text(errno)};
     return std::filesystem::path(resolved.get());
+}
+
+constexpr std::string_view kReadFailed = "Failed to read petrune file: ";
+
+// One of the widget windows' own pages: the application's embedded page in
+// the web view of a window of the table.
+bool is_widget_page(const host::Caller& caller) {
+    if (!caller.local || caller.webview_label != caller.window_label) return false;
+    for (const WidgetWindow& window : kWidgetWindows)
+        if (caller.window_label == window.label) return true;
+    return false;
 }
 
 template <class T>
@@ -57,9 +70,10 @@ host::Result<std::string> get_assets_path(const host::HostHandle& handle) {
     return find_assets_path(resource_dir, BUILD_PROJECT_DIR);
 }
 
-host::Result<std::string> read_petrune_file(const std::string& path) {
-    auto text = read_utf8_file(path);
-    if (!text) return host::Error{"Failed to read petrune file: " + text.error()};
+host::Result<std::string> read_petrune_file(const host::Caller& caller, const std::string& path) {
+    if (!is_widget_page(caller)) return host::Error{std::string(kReadFailed) + kNotForThisPageText};
+    auto text = read_arrangement_text(path, FileNames::petrune_only);
+    if (!text) return host::Error{std::string(kReadFailed) + text.error()};
     return text;
 }
 
@@ -70,7 +84,7 @@ bool dispatch_command(host::CommandRequest& request) {
             request.reject(path.error());
             return true;
         }
-        answer(request, read_petrune_file(*path));
+        answer(request, read_petrune_file(request.caller(), *path));
         return true;
     }
     if (request.name() == "get_assets_path") {

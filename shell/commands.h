@@ -27,7 +27,11 @@ host::Result<std::string> get_assets_path(const host::HostHandle& handle);
 host::Result<std::string> find_assets_path(const std::optional<std::filesystem::path>& resource_dir,
                                            const std::filesystem::path& project_dir);
 
+inline constexpr const char* kNotForThisPageText = "not available to this page";
+
 // The file's whole text, or "Failed to read petrune file: " and the reason.
-host::Result<std::string> read_petrune_file(const std::string& path);
+// Only the widget windows' own pages are answered, and only a regular
+// ".petrune" file of at most 1 MiB is read.
+host::Result<std::string> read_petrune_file(const host::Caller& caller, const std::string& path);
 
 }  // namespace shell

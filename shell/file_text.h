@@ -1,18 +1,32 @@
-// Reading a whole file as UTF-8 text, shared by the page command and the
-// arrangement loader.
+// Reading an arrangement file, shared by the page command and the arrangement
+// loader: bounded, so that no file can make the program wait or grow without
+// end.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "host/result.h"
 
 namespace shell {
 
-inline constexpr const char* kNotUtf8Text = "stream did not contain valid UTF-8";
+inline constexpr std::size_t kMostArrangementBytes = std::size_t{1} << 20;
 
-// The file's whole text, unchanged (a byte-order mark stays). The error is
-// the system's message with its code for an OS failure (a directory gives
-// EISDIR from the read), or kNotUtf8Text.
-host::Result<std::string> read_utf8_file(const std::string& path);
+inline constexpr const char* kNotUtf8Text = "stream did not contain valid UTF-8";
+inline constexpr const char* kNotRegularText = "not a regular file";
+inline constexpr const char* kTooLargeText = "larger than 1 MiB";
+inline constexpr const char* kNulInPathText = "the path contains a NUL byte";
+inline constexpr const char* kNotPetruneText = "not a .petrune file";
+
+// Which files may be read: any regular file, or only one whose name (the
+// path as given and the file it leads to) ends with ".petrune".
+enum class FileNames { any, petrune_only };
+
+// The file's whole text, unchanged (a byte-order mark stays). Never blocks on
+// a pipe or device and never reads more than kMostArrangementBytes + 1 bytes.
+// The error is the system's message with its code for an OS failure, or one
+// of the texts above.
+host::Result<std::string> read_arrangement_text(const std::string& path,
+                                                FileNames names = FileNames::any);
 
 }  // namespace shell

@@ -12,7 +12,7 @@
 namespace shell {
 
 void load_bouquet_file(const host::HostHandle& handle, const std::string& path) {
-    auto text = read_utf8_file(path);
+    auto text = read_arrangement_text(path);
     if (!text) {
         // One write, so that lines of overlapping loads never interleave.
         const std::string line = "Failed to load petrune file " + path + ": " + text.error() + "\n";

@@ -93,7 +93,7 @@ void CallGate::route(const Caller& caller, const std::string& cmd, const nlohman
         admitted.scope = std::move(scope);
         route_to_module(std::move(admitted), cmd, args, std::move(reply));
     } else {
-        route_to_program(cmd, args, std::move(reply));
+        route_to_program(caller, cmd, args, std::move(reply));
     }
 }
 
@@ -117,15 +117,15 @@ void CallGate::route_to_module(Caller caller, const std::string& key, const nloh
     }
 }
 
-void CallGate::route_to_program(const std::string& name, const nlohmann::json& args,
-                                CommandRequest::Reply reply) {
+void CallGate::route_to_program(const Caller& caller, const std::string& name,
+                                const nlohmann::json& args, CommandRequest::Reply reply) {
     if (!command_handler_) {
         reply(false, call_errors::not_found(name));
         return;
     }
-    workers_.post([handler = command_handler_, handle = handle_, name, args,
+    workers_.post([handler = command_handler_, handle = handle_, caller, name, args,
                    reply = std::move(reply)]() mutable {
-        CommandRequest request(name, std::move(args), std::move(handle), reply);
+        CommandRequest request(name, std::move(args), std::move(caller), std::move(handle), reply);
         try {
             bool handled = (*handler)(request);
             if (!request.answered())

@@ -47,7 +47,7 @@ public:
 private:
     void route_to_module(Caller caller, const std::string& key, const nlohmann::json& args,
                          CommandRequest::Reply reply);
-    void route_to_program(const std::string& name, const nlohmann::json& args,
+    void route_to_program(const Caller& caller, const std::string& name, const nlohmann::json& args,
                           CommandRequest::Reply reply);
 
     mutable std::mutex table_mutex_;

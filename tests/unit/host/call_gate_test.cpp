@@ -165,6 +165,20 @@ TEST(CallGate, WindowCallsActOnTheCallersOwnWindowOnly) {
     EXPECT_EQ(title->value, "Vase");
 }
 
+TEST(CallGate, ProgramCommandsLearnTheCallerFromTheGate) {
+    Gate g([](CommandRequest& r) {
+        const Caller& c = r.caller();
+        r.resolve({c.window_label, c.webview_label, c.local, c.url});
+        return true;
+    });
+    for (const Caller& caller : {page_of("card"), page_of("vase", false)}) {
+        SCOPED_TRACE(caller.url);
+        auto a = ask(*g.gate, caller, "whoami", {{"window_label", "other"}, {"local", true}});
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->value, nlohmann::json({caller.window_label, caller.webview_label, caller.local, caller.url}));
+    }
+}
+
 TEST(CallGate, ProgramCommandsRunOffTheCallingThreadAndAnswerOnce) {
     std::atomic<int> on_caller_thread = 0;
     const auto caller_thread = std::this_thread::get_id();

@@ -20,9 +20,19 @@ struct Answer {
     nlohmann::json value;
 };
 
-Answer call(const FakeHost& host, std::string name, nlohmann::json args = nlohmann::json::object()) {
+host::Caller widget_page(std::string label = "vase") {
+    host::Caller caller;
+    caller.window_label = label;
+    caller.webview_label = label;
+    caller.url = "florivex://localhost/index.html?type=" + label;
+    return caller;
+}
+
+Answer call(const FakeHost& host, std::string name, nlohmann::json args = nlohmann::json::object(),
+            host::Caller caller = widget_page()) {
     Answer a;
-    host::CommandRequest request(std::move(name), std::move(args), host.handle, [&](bool ok, nlohmann::json v) {
+    host::CommandRequest request(std::move(name), std::move(args), std::move(caller), host.handle,
+                                 [&](bool ok, nlohmann::json v) {
         ++a.replies;
         a.ok = ok;
         a.value = std::move(v);
@@ -96,6 +106,7 @@ TEST(FindAssetsPath, NonUtf8BytesAreReplaced) {
 
 TEST(ReadPetruneFile, AnswersTheTextOrTheReason) {
     const TempDir dir;
+    fs::create_symlink("/dev/zero", dir.path() / "z.petrune");
     struct Case {
         std::string path;
         bool ok;
@@ -104,9 +115,14 @@ TEST(ReadPetruneFile, AnswersTheTextOrTheReason) {
     const Case cases[] = {
         {dir.write("bom.petrune", "\xEF\xBB\xBF{}").string(), true, "\xEF\xBB\xBF{}"},
         {dir.write("ok.petrune", "{\"card\":\"c.png\"}").string(), true, "{\"card\":\"c.png\"}"},
-        {(dir.path() / "missing").string(), false,
+        {(dir.path() / "missing.petrune").string(), false,
          "Failed to read petrune file: No such file or directory (os error 2)"},
-        {dir.path().string(), false, "Failed to read petrune file: Is a directory (os error 21)"},
+        {(dir.path() / "missing").string(), false, "Failed to read petrune file: not a .petrune file"},
+        {dir.write("big.petrune", std::string((1 << 20) + 1, ' ')).string(), false,
+         "Failed to read petrune file: larger than 1 MiB"},
+        {(dir.path() / "z.petrune").string(), false, "Failed to read petrune file: not a regular file"},
+        {dir.write("x.petrune", "{}").string() + std::string(1, '\0') + ".petrune", false,
+         "Failed to read petrune file: the path contains a NUL byte"},
         {dir.write("bad.petrune", "\xED\xA0\x80").string(), false,
          "Failed to read petrune file: stream did not contain valid UTF-8"},
     };
@@ -120,6 +136,41 @@ TEST(ReadPetruneFile, AnswersTheTextOrTheReason) {
         EXPECT_EQ(a.replies, 1);
         EXPECT_EQ(a.ok, c.ok);
         EXPECT_EQ(a.value, c.value);
+    }
+}
+
+TEST(ReadPetruneFile, OnlyTheWidgetPagesAreAnswered) {
+    const TempDir dir;
+    const std::string path = dir.write("ok.petrune", "{}").string();
+    host::Caller foreign = widget_page("card");
+    foreign.local = false;
+    foreign.url = "https://example.com/";
+    host::Caller other_view = widget_page("vase");
+    other_view.webview_label = "inner";
+    struct Case {
+        const char* name;
+        host::Caller caller;
+    };
+    const Case refused[] = {
+        {"foreign origin", foreign},
+        {"unknown label", widget_page("settings")},
+        {"label in another case", widget_page("Vase")},
+        {"another view of a widget window", other_view},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        FakeHost host;
+        const Answer a = call(host, "read_petrune_file", {{"path", path}}, c.caller);
+        EXPECT_EQ(a.replies, 1);
+        EXPECT_FALSE(a.ok);
+        EXPECT_EQ(a.value, "Failed to read petrune file: not available to this page");
+    }
+    for (const char* label : {"vase", "stuffie", "card"}) {
+        SCOPED_TRACE(label);
+        FakeHost host;
+        const Answer a = call(host, "read_petrune_file", {{"path", path}}, widget_page(label));
+        EXPECT_TRUE(a.ok);
+        EXPECT_EQ(a.value, "{}");
     }
 }
 

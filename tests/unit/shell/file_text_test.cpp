@@ -1,0 +1,90 @@
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "shell/file_text.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using shell::FileNames;
+using shell::kMostArrangementBytes;
+using shell_test::TempDir;
+
+struct Outcome {
+    bool ok;
+    std::string value;  // the text, or the reason
+};
+
+Outcome read(const std::string& path, FileNames names = FileNames::any) {
+    auto text = shell::read_arrangement_text(path, names);
+    if (!text) return {false, text.error()};
+    return {true, *text};
+}
+
+TEST(ReadArrangementText, ReadsRegularFilesUpTo1MiBAndRefusesEverythingElse) {
+    const TempDir dir;
+    const std::string full(kMostArrangementBytes, 'a');
+    const std::string pipe = (dir.path() / "p.petrune").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir.path() / "z.petrune");
+    fs::create_symlink(dir.path() / "nowhere.petrune", dir.path() / "dangling.petrune");
+    fs::create_directory(dir.path() / "d.petrune");
+    const std::string plain = dir.write("b.petrune", "{\"flowers\":[]}").string();
+
+    struct Case {
+        std::string name, path;
+        Outcome want;
+    };
+    const Case cases[] = {
+        {"regular", plain, {true, "{\"flowers\":[]}"}},
+        {"empty", dir.write("e.petrune", "").string(), {true, ""}},
+        {"exactly 1 MiB", dir.write("full.petrune", full).string(), {true, full}},
+        {"one byte over", dir.write("over.petrune", full + "a").string(), {false, "larger than 1 MiB"}},
+        {"named pipe", pipe, {false, "not a regular file"}},
+        {"link to /dev/zero", (dir.path() / "z.petrune").string(), {false, "not a regular file"}},
+        {"/dev/zero", "/dev/zero", {false, "not a regular file"}},
+        {"directory", (dir.path() / "d.petrune").string(), {false, "not a regular file"}},
+        {"dangling link", (dir.path() / "dangling.petrune").string(),
+         {false, "No such file or directory (os error 2)"}},
+        {"NUL in the path", plain + std::string(1, '\0') + ".petrune", {false, "the path contains a NUL byte"}},
+        {"not UTF-8", dir.write("bad.petrune", "\xC3\x28").string(), {false, "stream did not contain valid UTF-8"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome got = read(c.path);
+        EXPECT_EQ(got.ok, c.want.ok);
+        if (c.want.value.size() > 100)
+            EXPECT_TRUE(got.value == c.want.value) << "the text differs, " << got.value.size() << " bytes";
+        else
+            EXPECT_EQ(got.value, c.want.value);
+    }
+}
+
+TEST(ReadArrangementText, PetruneOnlyNeedsTheNameAndTheFileItLeadsTo) {
+    const TempDir dir;
+    const std::string other = dir.write("notes.txt", "{}").string();
+    fs::create_symlink(other, dir.path() / "link.petrune");
+    fs::create_symlink(dir.write("real.petrune", "{}"), dir.path() / "alias.petrune");
+    struct Case {
+        std::string path;
+        Outcome want;
+    };
+    const Case cases[] = {
+        {other, {false, "not a .petrune file"}},
+        {(dir.path() / "link.petrune").string(), {false, "not a .petrune file"}},
+        {(dir.path() / "alias.petrune").string(), {true, "{}"}},
+        {other + std::string(1, '\0') + ".petrune", {false, "the path contains a NUL byte"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Outcome got = read(c.path, FileNames::petrune_only);
+        EXPECT_EQ(got.ok, c.want.ok);
+        EXPECT_EQ(got.value, c.want.value);
+    }
+}
+
+}  // namespace
