@@ -182,7 +182,7 @@ PageResponse PageServer::serve(std::string_view request_path) const {
     std::string page = utf8_text(*bytes);
     std::vector<Directive> directives = parse_policy(*security_.content_security_policy);
     std::vector<std::string_view> script_hashes, style_hashes;
-    std::vector<manifest::InlineScriptHash> hashes = resources_.hashes_for_page(*key);
+    std::vector<manifest::InlineScriptHash> hashes = resources_.hashes_for_page(response.served_path);
     for (const auto& hash : hashes)
         (hash.kind == manifest::InlineScriptHash::Kind::script ? script_hashes : style_hashes).push_back(hash.value);
 

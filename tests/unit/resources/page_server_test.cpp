@@ -113,8 +113,12 @@ TEST_F(EmbeddedPageServer, PageGetsItsHashAndAFreshStyleNonceEachTime) {
                            "script-src 'self' 'unsafe-inline' " +
                            std::regex_replace(hash, std::regex(R"([+/=()\[\]])"), R"(\$&)"));
     std::vector<std::string> nonces;
-    for (int i = 0; i < 2; ++i) {
-        host::PageResponse r = server_.serve("/index.html");
+    // The page reached through a fallback carries the hashes of the page
+    // served, not of the path asked for.
+    for (std::string_view request : {"/index.html", "/index.html", "/", "/index", "/index.html//",
+                                     "/no/such/thing", "/cards/card1a.png"}) {
+        SCOPED_TRACE(request);
+        host::PageResponse r = server_.serve(request);
         ASSERT_TRUE(r.content_security_policy.has_value());
         std::smatch m;
         ASSERT_TRUE(std::regex_match(*r.content_security_policy, m, policy_form)) << *r.content_security_policy;
