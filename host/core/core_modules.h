@@ -26,9 +26,6 @@ std::unique_ptr<Module> closed_module(std::string name);
 // Opens an address with the desktop's handler; the shell module's only way
 // out of the process.
 using Launcher = std::function<Status(const std::string& address)>;
-// Runs `xdg-open <address>` directly (no shell) and reaps it in the
-// background.
-Status launch_with_xdg_open(const std::string& address);
 // The shell module with another launcher (tests).
 std::unique_ptr<Module> shell_module(Launcher launcher);
 

@@ -1,17 +1,11 @@
 // The shell module: a page may open a web or mail address with the
 // desktop's handler, and nothing else.
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cstring>
-#include <system_error>
-#include <thread>
+#include <memory>
 
 #include "host/core/arguments.h"
 #include "host/core/core_modules.h"
+#include "host/core/openers.h"
 #include "host/core/table_module.h"
-
-extern char** environ;
 
 namespace host {
 
@@ -36,26 +30,6 @@ bool may_open(std::string_view address) {
 
 }  // namespace
 
-Status launch_with_xdg_open(const std::string& address) {
-    std::string program = "xdg-open";
-    std::string argument = address;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    int err = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
-    if (err != 0) return Status::failure("could not start xdg-open: " + std::string(std::strerror(err)));
-    // Reaped in the background so that no child is left behind; without a
-    // thread for it the opener stays a zombie until the program ends.
-    try {
-        std::thread([pid] {
-            int status = 0;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    } catch (const std::system_error&) {
-    }
-    return Status::success();
-}
-
 std::unique_ptr<Module> shell_module(Launcher launcher) {
     OperationTable ops;
     ops["open"] = [launcher](const OperationCall& call) {
@@ -69,6 +43,9 @@ std::unique_ptr<Module> shell_module(Launcher launcher) {
     return std::make_unique<TableModule>("shell", std::move(ops));
 }
 
-std::unique_ptr<Module> shell_module() { return shell_module(launch_with_xdg_open); }
+std::unique_ptr<Module> shell_module() {
+    auto openers = std::make_shared<Openers>("xdg-open");
+    return shell_module([openers](const std::string& address) { return openers->open(address); });
+}
 
 }  // namespace host
