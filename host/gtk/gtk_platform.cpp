@@ -430,20 +430,29 @@ Status GtkPlatform::send_event(std::string_view event, std::string_view payload_
     // On the loop itself the scripts go out at once, ahead of anything that
     // other threads have posted meanwhile.
     if (on_main_thread()) {
-        deliver(deliveries);
+        deliver(event, deliveries);
         return {};
     }
     std::weak_ptr<GtkPlatform> weak = weak_from_this();
-    post_to_main([weak, deliveries = std::move(deliveries)] {
-        if (auto self = weak.lock()) self->deliver(deliveries);
+    post_to_main([weak, event = std::string(event), deliveries = std::move(deliveries)] {
+        if (auto self = weak.lock()) self->deliver(event, deliveries);
     });
     return {};
 }
 
-void GtkPlatform::deliver(const std::vector<EventDelivery>& deliveries) {
-    // A web view's label is its window's.
-    for (const EventDelivery& delivery : deliveries)
-        if (WindowRecord* r = find(delivery.webview_label)) r->view->evaluate(delivery.script);
+void GtkPlatform::deliver(std::string_view event, const std::vector<EventDelivery>& deliveries) {
+    // A web view's label is its window's. A script the page cannot take (one
+    // too large for the engine, say) never ran, so its page has not got the
+    // event: that is said, not dropped.
+    for (const EventDelivery& delivery : deliveries) {
+        WindowRecord* r = find(delivery.webview_label);
+        if (!r || !r->view) continue;
+        r->view->evaluate(delivery.script, [event = std::string(event), label = delivery.webview_label,
+                                            size = delivery.script.size()](const std::string& error) {
+            std::fprintf(stderr, "florivex: the event %s (%zu bytes) did not reach the page of window %s: %s\n",
+                         event.c_str(), size, label.c_str(), error.c_str());
+        });
+    }
 }
 
 void GtkPlatform::on_host_call(WindowRecord& record, std::string message_json, MessageReply reply,

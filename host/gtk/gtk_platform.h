@@ -90,7 +90,7 @@ private:
     // The window called `label`, for `operation`; main thread only.
     Result<WindowRecord*> window_for(std::string_view operation, std::string_view label);
     WebKitWebView* any_view();
-    void deliver(const std::vector<EventDelivery>& deliveries);
+    void deliver(std::string_view event, const std::vector<EventDelivery>& deliveries);
     Status send_event(std::string_view event, std::string_view payload_json,
                       std::optional<std::string_view> target);
     void on_host_call(WindowRecord& record, std::string message_json, MessageReply reply,

@@ -3,6 +3,8 @@
 #include "host/gtk/glib_ptr.h"
 #include "host/gtk/page_call.h"
 
+#include <memory>
+
 namespace host::gtk {
 
 namespace {
@@ -82,10 +84,34 @@ std::string WebView::current_uri() const {
 
 void WebView::load(const std::string& uri) { webkit_web_view_load_uri(view_.get(), uri.c_str()); }
 
-void WebView::evaluate(const std::string& script) {
+namespace {
+
+using EvaluateFailed = std::function<void(const std::string&)>;
+
+void on_evaluated(GObject* source, GAsyncResult* result, gpointer data) {
+    const std::unique_ptr<EvaluateFailed> failed(static_cast<EvaluateFailed*>(data));
+    GError* raw_error = nullptr;
+    const auto value = GObjectPtr<JSCValue>::adopt(
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &raw_error));
+    const GlibError error(raw_error);
+    if (!error) return;
+    (*failed)(error->message ? error->message : "unknown error");
+}
+
+}  // namespace
+
+void WebView::evaluate(const std::string& script, std::function<void(const std::string& error)> failed) {
+    if (!failed) {
+        webkit_web_view_evaluate_javascript(view_.get(), script.c_str(),
+                                            static_cast<gssize>(script.size()), nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
+        return;
+    }
+    // The callback owns the handler until the engine answers.
+    auto owned = std::make_unique<EvaluateFailed>(std::move(failed));
     webkit_web_view_evaluate_javascript(view_.get(), script.c_str(),
                                         static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+                                        nullptr, on_evaluated, owned.release());
 }
 
 gboolean WebView::on_message(WebKitUserContentManager*, JSCValue* message,

@@ -77,8 +77,10 @@ public:
     std::string current_uri() const;
 
     void load(const std::string& uri);
-    // Runs `script` in the page; the result is not looked at.
-    void evaluate(const std::string& script);
+    // Runs `script` in the page; the result is not looked at. When the
+    // script cannot be run or throws, `failed` gets the engine's message, on
+    // the main thread, possibly after this view is gone.
+    void evaluate(const std::string& script, std::function<void(const std::string& error)> failed = {});
 
 private:
     static gboolean on_message(WebKitUserContentManager*, JSCValue* message,

@@ -38,10 +38,19 @@ location.href = 'about:blank';
 setTimeout(() => report('stayed', location.protocol), 300);
 </script></body></html>)";
 
+// A page that listens for "news" but has no delivery function, so every
+// script that delivers an event to it fails.
+constexpr std::string_view kListeningPage = R"(<!doctype html><html><body><script>
+const call = (cmd, args) => window.webkit.messageHandlers.hostCall.postMessage({cmd, args});
+call('plugin:event|listen', {event: 'news', handler: 1}).then(
+  () => call('report', {where: 'listener', what: 'listening', value: 'yes'}));
+</script></body></html>)";
+
 class FakeResources : public manifest::ResourceProvider {
 public:
     std::optional<manifest::Bytes> get_resource(std::string_view path) const override {
         if (path == "/index.html") return manifest::Bytes(kPage.begin(), kPage.end());
+        if (path == "/listen.html") return manifest::Bytes(kListeningPage.begin(), kListeningPage.end());
         if (path == "/data.json") return manifest::Bytes{'{', '}'};
         return std::nullopt;
     }
@@ -119,6 +128,7 @@ protected:
         grant.webview_patterns.push_back(std::get<manifest::GlobPattern>(manifest::GlobPattern::compile("*")));
         table.allowed_operations["plugin:probe|who"] = {"plugin:probe|who", {grant}};
         table.allowed_operations["plugin:window|hide"] = {"plugin:window|hide", {grant}};
+        table.allowed_operations["plugin:event|listen"] = {"plugin:event|listen", {grant}};
         auto modules = core_modules();
         modules.push_back(std::make_unique<ProbeModule>());
         platform_->set_call_gate(
@@ -186,6 +196,29 @@ TEST_F(WebViewChannelTest, PageCallsAreAnsweredAndBoundToTheirView) {
         ASSERT_TRUE(state) << label;
         EXPECT_TRUE(state->visible) << label;
     }
+}
+
+TEST_F(WebViewChannelTest, AnEventThePageCannotTakeIsReportedNotDropped) {
+    WindowOptions options;
+    options.label = "listener";
+    options.url = "listen.html";
+    options.decorations = false;
+    ASSERT_TRUE(platform_->create_window(options));
+    ASSERT_TRUE(run_until([&] { return reports_->count("listener") == 1; }));
+
+    // The engine answers the delivery later; the capture is read in slices.
+    std::string err;
+    for (int slice = 0; slice < 50 && err.find("did not reach") == std::string::npos; ++slice) {
+        testing::internal::CaptureStderr();
+        if (slice == 0) {
+            EXPECT_TRUE(platform_->emit("news", R"({"headline":"x"})"));
+        }
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        run_until([&] { return std::chrono::steady_clock::now() > until; });
+        err += testing::internal::GetCapturedStderr();
+    }
+    EXPECT_NE(err.find("florivex: the event news ("), std::string::npos) << err;
+    EXPECT_NE(err.find("did not reach the page of window listener: "), std::string::npos) << err;
 }
 
 }  // namespace
