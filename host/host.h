@@ -80,6 +80,10 @@ struct WindowEvent {
         scale_factor_changed,
         theme_changed,
         drag_drop,
+        // The window's web view was made anew after its web process ended:
+        // its page starts again from nothing and has lost what it showed.
+        // Events sent to it now wait until the page listens for them.
+        page_restarted,
     };
     Kind kind = Kind::close_requested;
 
@@ -233,6 +237,9 @@ public:
 
     Status emit(std::string_view event, std::string payload_json) const {
         return platform_->emit(event, std::move(payload_json));
+    }
+    Status emit_to(std::string_view webview_label, std::string_view event, std::string payload_json) const {
+        return platform_->emit_to(webview_label, event, std::move(payload_json));
     }
     void exit(int code) const { platform_->exit(code); }
     Result<std::filesystem::path> resource_dir() const { return platform_->resource_dir(); }

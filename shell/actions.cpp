@@ -4,6 +4,7 @@
 
 #include "shell/app_state.h"
 #include "shell/loading.h"
+#include "shell/sent_bouquet.h"
 #include "shell/tray_menu.h"
 #include "shell/windows.h"
 
@@ -64,6 +65,10 @@ void handle_tray_icon_event(const host::HostHandle& handle, const host::TrayIcon
 }
 
 void handle_window_event(const host::Window& window, host::WindowEvent& event) {
+    if (event.kind == host::WindowEvent::Kind::page_restarted) {
+        resend_bouquet(window.handle(), window.label());
+        return;
+    }
     if (event.kind != host::WindowEvent::Kind::close_requested) return;
     const host::HostHandle& handle = window.handle();
     if (window.label() == "vase") {

@@ -1,4 +1,5 @@
-// What the tray menu, the tray icon and the windows' close requests do.
+// What the tray menu, the tray icon and the windows' events (close requests,
+// pages started again) do.
 #pragma once
 
 #include "host/host.h"

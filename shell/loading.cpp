@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <thread>
 
-#include <nlohmann/json.hpp>
-
 #include "shell/file_text.h"
 #include "shell/os_text.h"
+#include "shell/sent_bouquet.h"
 
 namespace shell {
 
@@ -20,7 +19,7 @@ void load_bouquet_file(const host::HostHandle& handle, const std::string& path) 
         std::fflush(stderr);
         return;
     }
-    const host::Status sent = handle.emit(kLoadBouquetEvent, nlohmann::json(std::move(*text)).dump());
+    const host::Status sent = send_bouquet(handle, std::move(*text));
     (void)sent;  // a failed send is dropped
 }
 

@@ -13,6 +13,7 @@
 #include "shell/app_state.h"
 #include "shell/commands.h"
 #include "shell/manifest_thread.h"
+#include "shell/sent_bouquet.h"
 #include "shell/setup.h"
 
 namespace shell {
@@ -28,6 +29,7 @@ void run() {
         .module(host::fs_module())
         .module(host::shell_module())
         .manage(std::make_shared<SharedAppState>(AppState{true, true, true}))
+        .manage(std::make_shared<SentBouquet>())
         .on_command(command_callback{})
         .setup(setup_app)
         .on_window_event(window_event_callback{});

@@ -40,9 +40,10 @@ public:
     std::vector<EventDelivery> deliveries(std::string_view event, std::string_view payload_json,
                                           std::optional<std::string_view> target = std::nullopt);
 
-    // A window's first page is starting: events sent to it before its script
+    // A window's page is starting, its first one or one in a web view made
+    // anew after its web process ended: events sent to it before its script
     // has subscribed are held, so that one sent while the web engine is still
-    // starting is not lost. Pages loaded again later get no such hold.
+    // starting is not lost. Pages that merely navigate get no such hold.
     void await_page(std::string_view webview_label);
     // That page has finished loading: what it did not subscribe to is dropped.
     void page_loaded(std::string_view webview_label);

@@ -209,9 +209,7 @@ void GtkPlatform::attach_view(WindowRecord& record, WebKitWebView* related) {
     events.process_died = [this, r] {
         if (auto hub = state_->try_get<EventHub>()) hub->forget_webview(r->label);
         r->view_dead = true;
-        if (replacing_views_) return;
-        replacing_views_ = true;
-        post_to_main([this] { replace_dead_views(); });
+        schedule_view_replacement();
     };
     r->view = std::make_unique<WebView>(web_context_.get(), related, view_options, std::move(events));
     gtk_container_add(GTK_CONTAINER(r->window.get()), r->view->widget());
@@ -219,30 +217,54 @@ void GtkPlatform::attach_view(WindowRecord& record, WebKitWebView* related) {
     r->view->load(std::string(kPageOrigin) + options.url);
 }
 
+void GtkPlatform::schedule_view_replacement() {
+    // The views of one web process all report its end; one replacement
+    // serves them all. A process that keeps ending is waited for longer each
+    // time, but its windows are always given their pages again.
+    if (replacing_views_) return;
+    replacing_views_ = true;
+    const std::chrono::milliseconds wait = restart_backoff_.process_ended(std::chrono::steady_clock::now());
+    std::weak_ptr<GtkPlatform> weak = weak_from_this();
+    auto replace = [weak] {
+        if (auto self = weak.lock()) self->replace_dead_views();
+    };
+    if (wait.count() == 0) {
+        post_to_main(std::move(replace));
+        return;
+    }
+    std::fprintf(stderr, "florivex: the web process ended %d times in a row; its pages are loaded again in %.1f s\n",
+                 restart_backoff_.ends_in_run(), static_cast<double>(wait.count()) / 1000.0);
+    add_timeout(static_cast<unsigned>(wait.count()), std::move(replace));
+}
+
 void GtkPlatform::replace_dead_views() {
     // Reloading each view on its own would give each a process of its own:
     // the dead views are made again, related to a live one (or to the first
     // one made again), so that they share one web process as before.
     replacing_views_ = false;
-    const auto now = std::chrono::steady_clock::now();
-    while (!view_restarts_.empty() && now - view_restarts_.front() > std::chrono::minutes(1))
-        view_restarts_.pop_front();
-    if (view_restarts_.size() >= kMaxViewRestartsPerMinute) {
-        std::fprintf(stderr, "florivex: the web process keeps ending; its pages are not loaded again\n");
-        return;
-    }
-    view_restarts_.push_back(now);
     WebKitWebView* related = nullptr;
     for (auto& [label, record] : windows_)
         if (!record->view_dead) related = record->view->view();
+    std::vector<std::string> remade;
+    auto hub = state_->try_get<EventHub>();
     for (auto& [label, record] : windows_) {
         if (!record->view_dead) continue;
         std::fprintf(stderr, "florivex: the web process of window %s ended; loading its page again\n",
                      label.c_str());
         std::unique_ptr<WebView> dead = std::move(record->view);
         gtk_widget_destroy(dead->widget());
+        // What is sent before the new page listens waits for it.
+        if (hub) hub->await_page(label);
         attach_view(*record, related);
         if (!related) related = record->view->view();
+        remade.push_back(label);
+    }
+    restart_backoff_.views_made(std::chrono::steady_clock::now());
+    // The program may now give the new pages what the old ones showed.
+    for (const std::string& label : remade) {
+        if (!find(label)) continue;
+        WindowEvent event = event_of(WindowEvent::Kind::page_restarted);
+        window_event(label, event);
     }
 }
 

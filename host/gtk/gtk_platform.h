@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "host/core/call_gate.h"
 #include "host/core/event_hub.h"
 #include "host/core/page_server.h"
+#include "host/core/restart_backoff.h"
 #include "host/gtk/gobject_ptr.h"
 #include "host/gtk/tray.h"
 #include "host/gtk/web_view.h"
@@ -99,6 +99,7 @@ private:
     void window_event(const std::string& label, WindowEvent& event);
     void loop_ready(App& app);
     void attach_view(WindowRecord& record, WebKitWebView* related);
+    void schedule_view_replacement();
     void replace_dead_views();
 
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer record);
@@ -119,9 +120,8 @@ private:
     std::uint64_t next_reply_ = 1;
     std::map<std::uint64_t, PendingReply> pending_replies_;
     std::atomic<std::uint64_t> next_menu_{1};
-    bool replacing_views_ = false;
-    static constexpr std::size_t kMaxViewRestartsPerMinute = 5;
-    std::deque<std::chrono::steady_clock::time_point> view_restarts_;
+    bool replacing_views_ = false;  // a replacement is waiting to run
+    RestartBackoff restart_backoff_;
 
     enum class Loop { not_started, running, ended };
     std::atomic<Loop> loop_{Loop::not_started};

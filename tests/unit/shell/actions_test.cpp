@@ -147,6 +147,7 @@ TEST(WindowActions, CloseRuleForEachLabel) {
         {"stuffie", K::moved, false, {}, {true, true, true}, false},
         {"vase", K::focused, false, {}, {true, true, true}, false},
         {"card", K::drag_drop, false, {}, {true, true, true}, false},
+        {"vase", K::page_restarted, false, {}, {true, true, true}, false},
     };
     for (const CloseCase& c : cases) {
         SCOPED_TRACE(std::string(c.label) + " " + std::to_string(static_cast<int>(c.kind)));

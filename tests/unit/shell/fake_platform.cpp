@@ -1,6 +1,7 @@
 #include "fake_platform.h"
 
 #include "shell/app_state.h"
+#include "shell/sent_bouquet.h"
 
 namespace shell_test {
 
@@ -126,7 +127,19 @@ host::Status FakePlatform::emit(std::string_view event, std::string payload_json
     record("emit " + std::string(event));
     {
         std::lock_guard lock(mutex_);
-        emitted_.push_back({std::string(event), std::move(payload_json), std::this_thread::get_id()});
+        emitted_.push_back({std::string(event), std::move(payload_json), std::this_thread::get_id(), {}});
+    }
+    emitted_cv_.notify_all();
+    return {};
+}
+
+host::Status FakePlatform::emit_to(std::string_view webview_label, std::string_view event,
+                                  std::string payload_json) {
+    record("emit_to " + std::string(webview_label) + " " + std::string(event));
+    {
+        std::lock_guard lock(mutex_);
+        emitted_.push_back({std::string(event), std::move(payload_json), std::this_thread::get_id(),
+                            std::string(webview_label)});
     }
     emitted_cv_.notify_all();
     return {};
@@ -152,6 +165,7 @@ void FakeDialogService::pick_file(host::FileDialogRequest request, host::HostHan
 
 FakeHost::FakeHost() {
     platform->state().manage(std::make_shared<shell::SharedAppState>(shell::AppState{true, true, true}));
+    platform->state().manage(std::make_shared<shell::SentBouquet>());
 }
 
 FakeHost::~FakeHost() {

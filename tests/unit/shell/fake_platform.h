@@ -29,6 +29,7 @@ struct Emitted {
     std::string event;
     std::string payload;
     std::thread::id thread;  // the sender's
+    std::string target;      // the one web view it went to; empty for every page
 };
 
 class FakePlatform : public host::Platform {
@@ -81,6 +82,8 @@ public:
     void on_tray_menu_event(std::string_view id, host::MenuEventHandler handler) override;
     void on_tray_icon_event(std::string_view id, host::TrayIconEventHandler handler) override;
     host::Status emit(std::string_view event, std::string payload_json) override;
+    host::Status emit_to(std::string_view webview_label, std::string_view event,
+                         std::string payload_json) override;
     void exit(int code) override;
     host::Result<std::filesystem::path> resource_dir() override;
 
@@ -111,8 +114,8 @@ public:
     std::vector<Pick> picks;
 };
 
-// A fake platform with AppState (all flags true) in its store, and a handle
-// on it.
+// A fake platform with AppState (all flags true) and SentBouquet in its
+// store, and a handle on it.
 struct FakeHost {
     std::shared_ptr<FakePlatform> platform = std::make_shared<FakePlatform>();
     host::HostHandle handle{platform};
