@@ -1,18 +1,24 @@
 // The scene as a person sees it: the empty vase at start, the full example
 // arrangement from the command line in all three windows (compared with
-// reference pictures kept in the repository), dragging a window, and a
-// web process that dies.
+// reference pictures kept in the repository), dragging a window, and a web
+// process that dies again and again: each time the views are made anew and
+// the arrangement they showed is back on screen, also past the fifth end in
+// a row.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { copyFileSync, existsSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { Desktop, descendants, readProc, waitFor } from './lib/desktop.mjs';
-import { inkFraction, screenWhenStill, waitForShown, widgetWindows } from './lib/widget.mjs';
+import { Desktop, waitFor } from './lib/desktop.mjs';
+import {
+  REFERENCE, differingShare, inkFraction, screenWhenStill, showsFullExample, waitForShown, webProcesses, widgetWindows,
+} from './lib/widget.mjs';
 
 const SHOTS = process.env.FLORIVEX_E2E_SHOTS ?? path.resolve('build/e2e-shots');
-const REFERENCE = path.resolve('tests/e2e/reference');
 const UPDATE = process.env.FLORIVEX_UPDATE_REFERENCES === '1';
 const ALL = ['vase', 'stuffie', 'card'];
+// The host waits 0, 0.5, 1, 2, 4 and 8 s before the six recoveries of a run.
+const KILLS = 6;
+const WAITS = [0, 500, 1000, 2000, 4000, 8000];
 
 let desk;
 
@@ -24,14 +30,6 @@ before(async () => {
 after(async () => {
   await desk?.stop();
 });
-
-// The share of pixels that differ by more than a small tolerance.
-async function differingShare(a, b) {
-  // compare writes its measure to standard error.
-  const out = await desk.text('compare', ['-metric', 'AE', '-fuzz', '8%', a, b, 'null:'], { allowFailure: true, stderr: true });
-  const [w, h] = (await desk.text('identify', ['-format', '%w %h', a])).split(' ').map(Number);
-  return Number.parseFloat(out) / (w * h);
-}
 
 test('at start the vase window shows the empty vase on a transparent background, the others nothing', async () => {
   const app = desk.startApp();
@@ -67,7 +65,7 @@ test('the full example from the command line is drawn in all three windows as th
       if (!UPDATE) assert.fail(`no reference picture for ${label}: saved ${reference}; check it and commit it`);
       continue;
     }
-    const share = await differingShare(shot, reference);
+    const share = await differingShare(desk, shot, reference);
     assert.ok(share < 0.005, `${label}: ${(share * 100).toFixed(2)} % of the pixels differ from ${reference}`);
   }
 
@@ -90,17 +88,34 @@ test('the full example from the command line is drawn in all three windows as th
   const dy = card.y - moved.y;
   assert.ok(Math.abs(dx - 120) <= 3 && Math.abs(dy - 80) <= 3, `moved by (${-dx}, ${-dy}) for a pointer move of (-120, -80)`);
 
-  // A web process that dies is replaced; the pages come back in their start state.
-  const engines = () => descendants(app.proc.pid).filter((pid) => readProc(pid, 'comm').startsWith('WebKitWebProces'));
-  const [first] = engines();
-  assert.ok(first, 'a web process runs');
-  const killedAt = Date.now();
-  process.kill(first, 'SIGKILL');
-  await waitFor(() => engines().some((pid) => pid !== first), { timeout: 10000, what: 'a new web process' });
-  const vaseArea = { id: 'vase-body', x: wins.vase.x + 165, y: wins.vase.y + wins.vase.height - 200, width: 120, height: 180 };
-  await waitFor(async () => (await inkFraction(desk, vaseArea)) > 0.5, { timeout: 10000, what: 'the vase page to be back' });
-  console.log(`# the pages were back ${Date.now() - killedAt} ms after the web process was killed`);
   assert.equal(app.exited, null);
+  process.kill(app.proc.pid, 'SIGTERM');
+  await app.exit;
+});
+
+test('after each of six kills of the web process in a row the full example is back on screen', async () => {
+  const app = desk.startApp([path.resolve('examples/full.petrune')]);
+  await waitForShown(desk, app, ALL, 20000);
+  const wins = await widgetWindows(desk, app);
+  await waitFor(() => showsFullExample(desk, wins, desk.dir), { timeout: 20000, what: 'the full example' });
+
+  for (let kill = 1; kill <= KILLS; kill++) {
+    const [engine] = webProcesses(app);
+    assert.ok(engine, `a web process runs before kill ${kill}`);
+    const killedAt = Date.now();
+    process.kill(engine, 'SIGKILL');
+    const wait = WAITS[kill - 1];
+    // The views are made anew (each window says so) before the screen is
+    // looked at, so that their last picture before the kill cannot pass.
+    await waitFor(() => (app.stderr.match(/ended; loading its page again/g) ?? []).length === 3 * kill,
+      { timeout: wait + 10000, interval: 20, what: `the views made anew after kill ${kill}` });
+    await waitFor(() => showsFullExample(desk, wins, desk.dir),
+      { timeout: 15000, interval: 50, what: `the full example back after kill ${kill}` });
+    console.log(`# kill ${kill}: the arrangement was back after ${Date.now() - killedAt} ms (the host waited ${wait} ms)`);
+    assert.equal(app.exited, null);
+  }
+  await screenWhenStill(desk, path.join(SHOTS, 'after-kills.png'), { x: 1160, y: 420, width: 760, height: 660 });
+  assert.match(app.stderr, /the web process ended 6 times in a row; its pages are loaded again in 8\.0 s/);
   process.kill(app.proc.pid, 'SIGTERM');
   await app.exit;
 });

@@ -1,6 +1,7 @@
 // What a user sees of the widget on the test desktop: its windows, its tray
 // icon and its tray menu.
-import { waitFor } from './desktop.mjs';
+import path from 'node:path';
+import { descendants, readProc, waitFor } from './desktop.mjs';
 
 export const TITLES = { vase: 'Florivex', stuffie: 'Stuffie', card: 'Card' };
 
@@ -49,6 +50,42 @@ export async function inkFraction(desk, win) {
   const out = await desk.text('convert', [file, '-fuzz', '4%', '-fill', 'black', '-opaque', desk.background,
     '-fill', 'white', '+opaque', 'black', '-colorspace', 'Gray', '-format', '%[fx:mean]', 'info:']);
   return Number(out);
+}
+
+// The share (0..1) of pixels of two pictures of one size that differ by more
+// than a small tolerance.
+export async function differingShare(desk, a, b) {
+  // compare writes its measure to standard error.
+  const out = await desk.text('compare', ['-metric', 'AE', '-fuzz', '8%', a, b, 'null:'], { allowFailure: true, stderr: true });
+  const [w, h] = (await desk.text('identify', ['-format', '%w %h', a])).split(' ').map(Number);
+  return Number.parseFloat(out) / (w * h);
+}
+
+// The reference pictures of the full example, one per window.
+export const REFERENCE = path.resolve('tests/e2e/reference');
+
+// Whether every window in `wins` shows what its reference picture of the full
+// example shows: one shot of the area they cover, each window's part of it
+// compared with its picture (the shot is kept in `dir`).
+export async function showsFullExample(desk, wins, dir) {
+  const all = Object.values(wins);
+  const x = Math.min(...all.map((w) => w.x));
+  const y = Math.min(...all.map((w) => w.y));
+  const width = Math.max(...all.map((w) => w.x + w.width)) - x;
+  const height = Math.max(...all.map((w) => w.y + w.height)) - y;
+  const shot = await desk.screenshot(path.join(dir, 'windows-now.png'), { x, y, width, height });
+  for (const [label, win] of Object.entries(wins)) {
+    const part = `${shot}[${win.width}x${win.height}+${win.x - x}+${win.y - y}]`;
+    const out = await desk.text('compare', ['-metric', 'AE', '-fuzz', '8%', part,
+      path.join(REFERENCE, `full-${label}.png`), 'null:'], { allowFailure: true, stderr: true });
+    if (!(Number.parseFloat(out) / (win.width * win.height) < 0.005)) return false;
+  }
+  return true;
+}
+
+// The program's web processes.
+export function webProcesses(app) {
+  return descendants(app.proc.pid).filter((pid) => readProc(pid, 'comm').startsWith('WebKitWebProces'));
 }
 
 // The grey levels of a screen area: {width, height, at(x, y)}.
