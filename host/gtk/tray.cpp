@@ -1,10 +1,34 @@
 #include "host/gtk/tray.h"
 
+#include <gdk/gdkx.h>
+
 #include "host/gtk/main_loop.h"
 #include "host/gtk/tray_clicks.h"
 #include "host/gtk/window.h"
 
 namespace host::gtk {
+
+namespace {
+
+// Gives the icon's window (the tray's embedded client) its class, in place.
+// The status icon's own naming destroys the window it has already offered
+// to the tray and makes a new one while the tray is still embedding the
+// first: the toolkit then reports an unbalanced update count at the map,
+// and for a while the tray may hold an unnamed icon.
+void name_icon_window(GtkStatusIcon* icon, const std::string& name) {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!GDK_IS_X11_DISPLAY(display)) return;
+    GdkWindow* window =
+        gdk_x11_window_lookup_for_display(GDK_X11_DISPLAY(display), gtk_status_icon_get_x11_window_id(icon));
+    if (!window) return;
+    // WM_CLASS: the instance and the class, each ended by a NUL.
+    const std::string value = name + '\0' + name + '\0';
+    gdk_property_change(window, gdk_atom_intern_static_string("WM_CLASS"),
+                        gdk_atom_intern_static_string("STRING"), 8, GDK_PROP_MODE_REPLACE,
+                        reinterpret_cast<const guchar*>(value.data()), static_cast<gint>(value.size()));
+}
+
+}  // namespace
 
 TrayIcon::TrayIcon(std::string id, const std::string& name, const manifest::TrayEntry& entry,
                    const std::optional<manifest::BuiltInIcon>& icon, std::function<HostHandle()> handle)
@@ -13,7 +37,7 @@ TrayIcon::TrayIcon(std::string id, const std::string& name, const manifest::Tray
     if (icon) pixbuf = pixbuf_from_icon(*icon);
     icon_ = GObjectPtr<GtkStatusIcon>::adopt(pixbuf ? gtk_status_icon_new_from_pixbuf(pixbuf.get())
                                                      : gtk_status_icon_new_from_icon_name("image-missing"));
-    gtk_status_icon_set_name(icon_.get(), name.c_str());
+    name_icon_window(icon_.get(), name);
     if (entry.tooltip) gtk_status_icon_set_tooltip_text(icon_.get(), entry.tooltip->c_str());
     if (entry.title) gtk_status_icon_set_title(icon_.get(), entry.title->c_str());
     signals_.push_back(

@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { Desktop, descendants, readProc, waitFor } from './lib/desktop.mjs';
-import { trayIcon, widgetWindows } from './lib/widget.mjs';
+import { toolkitComplaints, trayIcon, widgetWindows } from './lib/widget.mjs';
 
 const EXPECTED = {
   vase: { name: 'Florivex', x: 1450, y: 470, width: 450, height: 550 },
@@ -25,8 +25,10 @@ after(async () => {
 });
 
 test('the tray icon is embedded in the tray, named after the product', async () => {
-  const icon = await waitFor(() => trayIcon(desk), { timeout: 10000, what: 'the tray icon' });
-  assert.equal(icon.instance, 'Florivex');
+  // The tray may list the icon's window before the window has its name.
+  let icon = null;
+  await waitFor(async () => (icon = await trayIcon(desk))?.instance === 'Florivex',
+    { timeout: 10000, what: () => `the tray icon named Florivex (seen: ${JSON.stringify(icon)})` });
 });
 
 test('the web engine is started with the browser arguments in its environment', async () => {
@@ -61,6 +63,12 @@ test('every page reports once that click-through is not available', async () => 
   assert.equal(app.stderr.split(line).length - 1, 3);
 });
 
+test('the start writes no toolkit warning or critical of the program\'s own', async () => {
+  // By the time the pages have reported, the windows and the tray are up.
+  await app.waitForOutput(/Failed to load petrune file /, 15000);
+  assert.deepEqual(toolkitComplaints(app.stderr), []);
+});
+
 test('a command-line arrangement that does not exist gives one line and the windows stay', async () => {
   await app.waitForOutput(/Failed to load petrune file /, 15000);
   const lines = app.stderr.split('\n').filter((l) => l.startsWith('Failed to load petrune file '));
@@ -71,6 +79,5 @@ test('a command-line arrangement that does not exist gives one line and the wind
 
 test('the process ends when sent SIGTERM', async () => {
   process.kill(app.proc.pid, 'SIGTERM');
-  const end = await Promise.race([app.exit, new Promise((r) => setTimeout(() => r('timeout'), 10000))]);
-  assert.notEqual(end, 'timeout');
+  await app.exitWithin(10000);
 });

@@ -1,21 +1,54 @@
 // The tray menu and its actions, used as a person would: clicks on the tray
-// icon, keyboard choices in the menu, Alt+F4 on a window, the open dialog.
+// icon, keyboard and mouse choices in the menu, Alt+F4 on a window, the open
+// dialog. Every step has a time limit; a step that fails leaves the program
+// to be started afresh for the next one.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync, copyFileSync } from 'node:fs';
 import path from 'node:path';
 import { Desktop, waitFor } from './lib/desktop.mjs';
 import {
-  chooseTrayItem, inkFraction, screenWhenStill, menuMarks, openTrayMenu, popupWindows, trayIcon, waitForShown, widgetWindows,
+  chooseTrayItem, inkFraction, toolkitComplaints, screenWhenStill, menuMarks, openTrayMenu, popupWindows, trayIcon, waitForShown, widgetWindows,
 } from './lib/widget.mjs';
 
 const SHOTS = process.env.FLORIVEX_E2E_SHOTS ?? path.resolve('build/e2e-shots');
 const ALL = ['vase', 'stuffie', 'card'];
+const STEP_LIMIT = 120000;
 
 let desk;
 let app;
+let dirty = false;  // the last step did not finish: the widget's state is unknown
 
 let folder;
+
+// The widget as every step expects to find it: all three pieces shown.
+async function startWidget() {
+  app = desk.startApp([], { cwd: folder, env: { GSETTINGS_BACKEND: 'keyfile' } });
+  await waitForShown(desk, app, ALL, 20000);
+}
+
+// One step of the walk through the menu, started from a fresh program when
+// the step before it failed. `ownApp`: the step starts a program of its own.
+function step(name, body, { ownApp = false } = {}) {
+  test(name, { timeout: STEP_LIMIT }, async () => {
+    if (!ownApp && (dirty || app.exited)) {
+      await app.stop();
+      await startWidget();
+    }
+    dirty = true;
+    await body();
+    dirty = false;
+  });
+}
+
+// Fails if a menu opens within `ms` (longer than the double-click time).
+async function noMenuFor(ms) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    assert.equal((await popupWindows(desk)).length, 0, 'no menu opens');
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
 
 before(async () => {
   mkdirSync(SHOTS, { recursive: true });
@@ -30,8 +63,7 @@ before(async () => {
   const settings = path.join(desk.dir, 'config', 'glib-2.0', 'settings');
   mkdirSync(settings, { recursive: true });
   writeFileSync(path.join(settings, 'keyfile'), "[org/gtk/settings/file-chooser]\nstartup-mode='cwd'\n");
-  app = desk.startApp([], { cwd: folder, env: { GSETTINGS_BACKEND: 'keyfile' } });
-  await waitForShown(desk, app, ALL, 20000);
+  await startWidget();
 });
 
 after(async () => {
@@ -51,7 +83,7 @@ const marked = (vase, stuffie, card) => ({
   load: false, toggle_vase: vase, toggle_stuffie: stuffie, toggle_card: card, minimize: false, show_all: false, close: false,
 });
 
-test('the menu opens on a right and on a left click, with its entries and three marks', async () => {
+step('the menu opens on a right and on a left click, with its entries and three marks', async () => {
   for (const [button, shot] of [[3, 'menu-right-click.png'], [1, 'menu-left-click.png']]) {
     const marks = await marksOfOpenMenu(button, shot);
     assert.equal(marks.entries, 7, `seven entries besides the separators (button ${button})`);
@@ -59,7 +91,7 @@ test('the menu opens on a right and on a left click, with its entries and three 
   }
 });
 
-test('each toggle hides and shows its window and turns its mark', async () => {
+step('each toggle hides and shows its window and turns its mark', async () => {
   for (const [label, item] of [['vase', 'toggle_vase'], ['stuffie', 'toggle_stuffie'], ['card', 'toggle_card']]) {
     await chooseTrayItem(desk, item);
     await waitForShown(desk, app, ALL.filter((l) => l !== label));
@@ -71,7 +103,7 @@ test('each toggle hides and shows its window and turns its mark', async () => {
   assert.deepEqual((await marksOfOpenMenu()).marked, marked(true, true, true));
 });
 
-test('"Minimize to Tray" hides everything and keeps the marks; "Show All" and a double click bring back the wanted', async () => {
+step('"Minimize to Tray" hides everything and keeps the marks; "Show All" and a double click of either button bring back the wanted', async () => {
   await chooseTrayItem(desk, 'toggle_stuffie');
   await waitForShown(desk, app, ['vase', 'card']);
   await chooseTrayItem(desk, 'minimize');
@@ -80,19 +112,35 @@ test('"Minimize to Tray" hides everything and keeps the marks; "Show All" and a 
   await chooseTrayItem(desk, 'show_all');
   await waitForShown(desk, app, ['vase', 'card']);
 
-  await chooseTrayItem(desk, 'minimize');
-  await waitForShown(desk, app, []);
-  const icon = await trayIcon(desk);
-  await desk.xdotool('mousemove', icon.x + Math.floor(icon.width / 2), icon.y + Math.floor(icon.height / 2));
-  await desk.xdotool('click', '--repeat', 2, '--delay', 60, 1);
-  await waitForShown(desk, app, ['vase', 'card']);
-  assert.equal((await popupWindows(desk)).length, 0, 'a double click opens no menu');
+  for (const [button, delay] of [[1, 60], [3, 80]]) {
+    await chooseTrayItem(desk, 'minimize');
+    await waitForShown(desk, app, []);
+    const icon = await trayIcon(desk);
+    await desk.xdotool('mousemove', icon.x + Math.floor(icon.width / 2), icon.y + Math.floor(icon.height / 2));
+    await desk.xdotool('click', '--repeat', 2, '--delay', delay, button);
+    await waitForShown(desk, app, ['vase', 'card']);
+    await noMenuFor(1000);
+  }
 
   await chooseTrayItem(desk, 'toggle_stuffie');
   await waitForShown(desk, app, ALL);
 });
 
-test('Alt+F4 on the card hides it and clears its mark; "Show All" leaves it hidden', async () => {
+step('a single right click opens the menu, and its entries answer the mouse', async () => {
+  const choose = async (id) => {
+    const menu = await openTrayMenu(desk, 3);
+    const { rows } = await menuMarks(desk, menu);
+    await desk.xdotool('mousemove', menu.x + Math.floor(menu.width / 2), menu.y + rows[id]);
+    await desk.xdotool('click', 1);
+    await waitFor(async () => (await popupWindows(desk)).length === 0, { timeout: 5000, what: 'the menu to close' });
+  };
+  await choose('minimize');
+  await waitForShown(desk, app, []);
+  await choose('show_all');
+  await waitForShown(desk, app, ALL);
+});
+
+step('Alt+F4 on the card hides it and clears its mark; "Show All" leaves it hidden', async () => {
   const { card } = await widgetWindows(desk, app);
   await desk.xdotool('windowactivate', '--sync', card.id);
   await desk.xdotool('key', 'alt+F4');
@@ -105,8 +153,8 @@ test('Alt+F4 on the card hides it and clears its mark; "Show All" leaves it hidd
   assert.deepEqual((await marksOfOpenMenu()).marked, marked(true, true, true));
 });
 
-test('"Load Bouquet (.petrune)" opens the dialog; cancelling changes nothing, a typed path loads into every page', async () => {
-  const dialogOpen = async () => (await desk.windowsOf(app.proc.pid)).find((w) => w.name === 'Open Bouquet');
+step('"Load Bouquet (.petrune)" opens the dialog; cancelling changes nothing, a typed path loads into every page', async () => {
+  const dialogOpen = () => desk.windowNamed(app.proc.pid, 'Open Bouquet');
   const openDialog = async () => {
     await chooseTrayItem(desk, 'load');
     const dialog = await waitFor(dialogOpen, { timeout: 10000, what: 'the open dialog' });
@@ -143,20 +191,26 @@ test('"Load Bouquet (.petrune)" opens the dialog; cancelling changes nothing, a 
   await waitForShown(desk, app, ALL);
   await waitFor(async () => (await inkFraction(desk, toyArea)) > 0.1, { timeout: 10000, what: 'the toy to be drawn' });
   await desk.screenshot(path.join(SHOTS, 'loaded-from-dialog.png'), { x: 1160, y: 420, width: 760, height: 660 });
+  assert.deepEqual(toolkitComplaints(app.stderr), [], 'a start and a load through the dialog write no toolkit complaints');
 });
 
-test('"Close" ends the program with exit code 0', async () => {
+step('"Close" ends the program with exit code 0', async () => {
   await chooseTrayItem(desk, 'close');
-  assert.deepEqual(await app.exit, { code: 0, signal: null });
+  assert.deepEqual(await app.exitWithin(10000), { code: 0, signal: null });
 });
 
-test('closing the vase window ends the program with exit code 0, even with a piece hidden', async () => {
+step('closing the vase window ends the program with exit code 0, even with a piece hidden', async () => {
+  await app.stop();
   const second = desk.startApp();
-  await waitForShown(desk, second, ALL, 20000);
-  await chooseTrayItem(desk, 'toggle_stuffie');
-  await waitForShown(desk, second, ['vase', 'card']);
-  const { vase } = await widgetWindows(desk, second);
-  await desk.xdotool('windowactivate', '--sync', vase.id);
-  await desk.xdotool('key', 'alt+F4');
-  assert.deepEqual(await second.exit, { code: 0, signal: null });
-});
+  try {
+    await waitForShown(desk, second, ALL, 20000);
+    await chooseTrayItem(desk, 'toggle_stuffie');
+    await waitForShown(desk, second, ['vase', 'card']);
+    const { vase } = await widgetWindows(desk, second);
+    await desk.xdotool('windowactivate', '--sync', vase.id);
+    await desk.xdotool('key', 'alt+F4');
+    assert.deepEqual(await second.exitWithin(10000), { code: 0, signal: null });
+  } finally {
+    await second.stop();
+  }
+}, { ownApp: true });

@@ -116,14 +116,35 @@ export class Desktop {
     proc.stderr.on('data', (d) => { app.stderr += d; });
     proc.stdout.on('data', (d) => { app.stdout += d; });
     app.exit = new Promise((resolve) => proc.on('exit', (code, signal) => { app.exited = { code, signal }; resolve(app.exited); }));
+    // The exit, or a failure once `timeout` ms have passed without one.
+    app.exitWithin = (timeout = 10000) => {
+      let timer;
+      const late = new Promise((_, reject) => {
+        timer = setTimeout(() => reject(new Error(`the program did not end within ${timeout} ms`)), timeout);
+      });
+      return Promise.race([app.exit, late]).finally(() => clearTimeout(timer));
+    };
+    // Ends the program and everything it started, waiting at most `timeout` ms.
+    app.stop = async (timeout = 5000) => {
+      if (app.exited) return app.exited;
+      try { process.kill(-proc.pid, 'SIGTERM'); } catch { /* already gone */ }
+      try {
+        return await app.exitWithin(timeout);
+      } catch {
+        try { process.kill(-proc.pid, 'SIGKILL'); } catch { /* already gone */ }
+        return app.exitWithin(timeout);
+      }
+    };
     app.waitForOutput = (pattern, timeout = 10000) =>
       waitFor(() => pattern.test(app.stderr + app.stdout), { timeout, what: `output ${pattern}` });
     return app;
   }
 
-  // Top-level client windows of a process: [{id, name, x, y, width, height, mapped}]
-  async windowsOf(pid, { onlyVisible = true } = {}) {
-    const ids = (await this.text('xdotool', ['search', ...(onlyVisible ? ['--onlyvisible'] : []), '--pid', String(pid), '--name', '.*'],
+  // Windows of a process whose name matches the regular expression `name`:
+  // [{id, name, x, y, width, height, mapped}]. Name the windows wanted: a
+  // process can have dozens of windows (an open file dialog has some 40).
+  async windowsOf(pid, { onlyVisible = true, name = '.*' } = {}) {
+    const ids = (await this.text('xdotool', ['search', ...(onlyVisible ? ['--onlyvisible'] : []), '--pid', String(pid), '--name', name],
       { allowFailure: true })).split('\n').filter(Boolean);
     const wins = [];
     for (const id of ids) {
@@ -137,7 +158,8 @@ export class Desktop {
   }
 
   async windowNamed(pid, name, opts) {
-    return (await this.windowsOf(pid, opts)).find((w) => w.name === name && w.width > 1);
+    const exactly = `^${name.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`;
+    return (await this.windowsOf(pid, { ...opts, name: exactly })).find((w) => w.name === name && w.width > 1);
   }
 
   async prop(id, name) { return this.text('xprop', ['-id', id, name], { allowFailure: true }); }

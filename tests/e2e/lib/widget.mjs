@@ -7,7 +7,7 @@ export const TITLES = { vase: 'Florivex', stuffie: 'Stuffie', card: 'Card' };
 
 // The widget's windows that are shown, by label.
 export async function widgetWindows(desk, app, { onlyVisible = true } = {}) {
-  const wins = await desk.windowsOf(app.proc.pid, { onlyVisible });
+  const wins = await desk.windowsOf(app.proc.pid, { onlyVisible, name: `^(${Object.values(TITLES).join('|')})$` });
   const out = {};
   for (const [label, title] of Object.entries(TITLES)) {
     const w = wins.find((x) => x.name === title && x.width > 1 && (!onlyVisible || x.mapped));
@@ -33,6 +33,12 @@ export async function trayIcon(desk) {
   }
   return icon && { ...icon, name: '', instance: '', className: '' };
 }
+
+// The program's own toolkit warnings and criticals among the lines of its
+// standard error; the web engine's processes write theirs under their own
+// names.
+export const toolkitComplaints = (stderr) =>
+  stderr.split('\n').filter((l) => /^\(florivex:\d+\): [\w-]+-(WARNING|CRITICAL) /.test(l));
 
 // The desktop's background colour, read off an empty spot of the screen.
 export async function backgroundColour(desk) {
@@ -96,7 +102,8 @@ export async function grayPixels(desk, area) {
   return { width: area.width, height: area.height, at: (x, y) => raw[y * area.width + x] };
 }
 
-// Which of the menu's check items carry their mark, read off the screen:
+// Which of the menu's check items carry their mark, and where each entry
+// lies, read off the screen:
 // the chooseable entries are found as bands of dark text, in order, and an
 // entry is marked when its band has dark pixels left of the text.
 export async function menuMarks(desk, menu) {
@@ -119,7 +126,9 @@ export async function menuMarks(desk, menu) {
     for (let y = mid - 3; y <= mid + 3; y++) for (let x = 10; x < 18; x++) if (dark(x, y)) n++;
     return n > 4;
   });
-  return { entries: entries.length, marked: Object.fromEntries(ITEMS.map((id, i) => [id, marked[i]])) };
+  // Where each entry's text runs, from the menu's top edge.
+  const rows = Object.fromEntries(ITEMS.map((id, i) => [id, entries[i] && Math.round((entries[i].start + entries[i].end) / 2)]));
+  return { entries: entries.length, marked: Object.fromEntries(ITEMS.map((id, i) => [id, marked[i]])), rows };
 }
 
 // The menus that are open now (override-redirect popup windows).
