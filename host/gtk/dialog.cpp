@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "host/fatal.h"
+#include "host/gtk/file_filter.h"
 #include "host/gtk/glib_ptr.h"
 #include "host/gtk/main_loop.h"
 
@@ -32,13 +33,8 @@ void GtkDialogService::open(FileDialogRequest request, HostHandle handle, FilePi
     dialog->chooser = GObjectPtr<GtkFileChooserNative>::adopt(gtk_file_chooser_native_new(
         request.title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel"));
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog->chooser.get());
-    for (const FileFilter& wanted : request.filters) {
-        GtkFileFilter* filter = gtk_file_filter_new();  // floating; the chooser sinks it
-        gtk_file_filter_set_name(filter, wanted.name.c_str());
-        for (const std::string& extension : wanted.extensions)
-            gtk_file_filter_add_pattern(filter, ("*." + extension).c_str());
-        gtk_file_chooser_add_filter(chooser, filter);
-    }
+    for (const FileFilter& wanted : request.filters)
+        gtk_file_chooser_add_filter(chooser, make_file_filter(wanted).get());
     if (request.directory) gtk_file_chooser_set_current_folder(chooser, request.directory->c_str());
     if (request.file_name) {
         const auto preset = request.directory ? *request.directory / *request.file_name
