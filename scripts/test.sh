@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit tests (plain, with Address- and
 # UndefinedBehaviorSanitizer, and the threaded ones with ThreadSanitizer),
-# page tests in headless Chromium, and end-to-end tests of the real program
-# under Xvfb. Ends with "N passed, N failed" and a non-zero status on any
+# the fuzz targets for 30 s each, page tests in headless Chromium, and
+# end-to-end tests of the real program under Xvfb. Ends with "N passed, N failed" and a non-zero status on any
 # failure. Safe to run again: it installs only what is missing and builds
 # incrementally.
 set -uo pipefail
@@ -66,6 +66,46 @@ unit_suite() {
 unit_suite plain build ""
 unit_suite asan build-asan "address;undefined" manifest_tests resources_tests host_tests shell_tests
 unit_suite tsan build-tsan "thread" host_tests shell_tests
+
+# Each fuzz target runs for 30 s (all at once) in a sandbox whose file system
+# is read-only but for a private /tmp and the build directory; a clean run
+# counts as one pass, a finding (or a run that did not end well) as a failure.
+fuzz_suite() {
+  local dir=build-fuzz fuzz_time=${FLORIVEX_FUZZ_SECONDS:-30} targets=(page_server call_gate) t
+  echo "== fuzz targets (${fuzz_time} s each)"
+  if ! CC=clang-16 CXX=clang++-16 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLORIVEX_TESTS=OFF \
+         -DFLORIVEX_FUZZ=ON -DFLORIVEX_SANITIZE="address;undefined" >"$logs/fuzz-configure.log" 2>&1 \
+     || ! cmake --build "$dir" -j"$jobs" --target "${targets[@]/%/_fuzzer}" >"$logs/fuzz-build.log" 2>&1; then
+    echo "   build failed: see $logs/fuzz-build.log"; tail -n 30 "$logs/fuzz-build.log"
+    failed=$((failed + 1)); problems+=("fuzz build"); return
+  fi
+  local out=$root/$dir/runs pids=()
+  mkdir -p "$out"
+  for t in "${targets[@]}"; do
+    mkdir -p "$root/$dir/corpus/$t"
+    local seeds=() extra=()
+    [[ -d fuzz/corpus/$t ]] && seeds=("$root/fuzz/corpus/$t")
+    [[ -f fuzz/$t.dict ]] && extra=(-dict="$root/fuzz/$t.dict")
+    timeout $((fuzz_time + 120)) bwrap --ro-bind / / --dev /dev --proc /proc --tmpfs /tmp --bind "$root/$dir" "$root/$dir" \
+      --unshare-pid --die-with-parent -- "$root/$dir/fuzz/${t}_fuzzer" -max_total_time="$fuzz_time" -print_final_stats=1 \
+      -artifact_prefix="$out/$t-" "${extra[@]}" "$root/$dir/corpus/$t" "${seeds[@]}" >"$logs/fuzz-$t.log" 2>&1 &
+    pids+=($!)
+  done
+  local codes=() i
+  for i in "${!pids[@]}"; do wait "${pids[$i]}"; codes[$i]=$?; done
+  for i in "${!targets[@]}"; do
+    t=${targets[$i]}
+    local runs
+    runs=$(grep -E '^stat::number_of_executed_units:' "$logs/fuzz-$t.log" | awk '{print $2}')
+    if [[ ${codes[$i]} -eq 0 ]] && grep -qE '^Done [0-9]+ runs' "$logs/fuzz-$t.log"; then
+      passed=$((passed + 1)); echo "   $t: clean, $runs runs"
+    else
+      failed=$((failed + 1)); problems+=("fuzz $t"); echo "   $t: FINDING, see $logs/fuzz-$t.log"
+      grep -E 'ERROR|SUMMARY|call gate:|page server:' "$logs/fuzz-$t.log" | head -n 5
+    fi
+  done
+}
+fuzz_suite
 
 echo "== page tests"
 node --test --test-reporter=tap tests/page/ >"$logs/page.log" 2>&1 || problems+=("page tests")
