@@ -135,11 +135,12 @@ GtkPlatform::WindowRecord* GtkPlatform::find(std::string_view label) {
     return it == windows_.end() ? nullptr : it->second.get();
 }
 
-Result<GtkPlatform::WindowRecord*> GtkPlatform::window_for(std::string_view operation,
-                                                           std::string_view label) {
+Status GtkPlatform::on_window(std::string_view operation, std::string_view label,
+                              const std::function<Status(WindowRecord&)>& act) {
     require_main_thread(operation);
-    if (WindowRecord* r = find(label)) return r;
-    return Error{call_errors::no_window(label)};
+    WindowRecord* r = find(label);
+    if (!r) return Error{call_errors::no_window(label)};
+    return act(*r);
 }
 
 WebKitWebView* GtkPlatform::any_view() {
@@ -281,68 +282,66 @@ std::vector<std::string> GtkPlatform::window_labels() {
 }
 
 Status GtkPlatform::show_window(std::string_view label) {
-    auto found = window_for("show_window", label);
-    if (!found) return found.status();
-    WindowRecord* r = *found;
-    // A window on screen stays where it is (it may have been dragged); one
-    // that the window manager minimised comes back.
-    if (gtk_widget_get_visible(GTK_WIDGET(r->window.get()))) {
-        gtk_window_deiconify(r->window.get());
+    return on_window("show_window", label, [](WindowRecord& r) -> Status {
+        // A window on screen stays where it is (it may have been dragged); one
+        // that the window manager minimised comes back.
+        if (gtk_widget_get_visible(GTK_WIDGET(r.window.get()))) {
+            gtk_window_deiconify(r.window.get());
+            return {};
+        }
+        show_window_at(r.window.get(), r.x, r.y);
         return {};
-    }
-    show_window_at(r->window.get(), r->x, r->y);
-    return {};
+    });
 }
 
 Status GtkPlatform::hide_window(std::string_view label) {
-    auto found = window_for("hide_window", label);
-    if (!found) return found.status();
-    WindowRecord* r = *found;
-    if (gtk_widget_get_visible(GTK_WIDGET(r->window.get()))) {
-        // Remember where it was, so that it comes back there.
-        int x = 0, y = 0;
-        gtk_window_get_position(r->window.get(), &x, &y);
-        r->x = x;
-        r->y = y;
-    }
-    gtk_widget_hide(GTK_WIDGET(r->window.get()));
-    return {};
+    return on_window("hide_window", label, [](WindowRecord& r) -> Status {
+        if (gtk_widget_get_visible(GTK_WIDGET(r.window.get()))) {
+            // Remember where it was, so that it comes back there.
+            int x = 0, y = 0;
+            gtk_window_get_position(r.window.get(), &x, &y);
+            r.x = x;
+            r.y = y;
+        }
+        gtk_widget_hide(GTK_WIDGET(r.window.get()));
+        return {};
+    });
 }
 
 std::optional<WindowState> GtkPlatform::window_state(std::string_view label) {
-    auto found = window_for("window_state", label);
-    if (!found) return std::nullopt;
-    return read_window_state((*found)->window.get(), (*found)->options);
+    std::optional<WindowState> state;
+    (void)on_window("window_state", label, [&state](WindowRecord& r) -> Status {
+        state = read_window_state(r.window.get(), r.options);
+        return {};
+    });
+    return state;
 }
 
 Status GtkPlatform::set_window_focus(std::string_view label) {
-    auto found = window_for("set_window_focus", label);
-    if (!found) return found.status();
-    WindowRecord* r = *found;
-    gtk_window_present(r->window.get());
-    return {};
+    return on_window("set_window_focus", label, [](WindowRecord& r) -> Status {
+        gtk_window_present(r.window.get());
+        return {};
+    });
 }
 
 Status GtkPlatform::start_dragging(std::string_view label) {
-    auto found = window_for("start_dragging", label);
-    if (!found) return found.status();
-    WindowRecord* r = *found;
-    if (!gtk_widget_get_visible(GTK_WIDGET(r->window.get()))) return Error{"the window is hidden"};
-    // The page asks once it has seen the press, by when the pointer may
-    // have moved on: the move starts from where the button went down, so
-    // the window catches up with the pointer.
-    if (!begin_pointer_move(r->window.get(), r->last_press))
-        return Error{"the primary button is no longer pressed"};
-    return {};
+    return on_window("start_dragging", label, [](WindowRecord& r) -> Status {
+        if (!gtk_widget_get_visible(GTK_WIDGET(r.window.get()))) return Error{"the window is hidden"};
+        // The page asks once it has seen the press, by when the pointer may
+        // have moved on: the move starts from where the button went down, so
+        // the window catches up with the pointer.
+        if (!begin_pointer_move(r.window.get(), r.last_press))
+            return Error{"the primary button is no longer pressed"};
+        return {};
+    });
 }
 
 Status GtkPlatform::request_close(std::string_view label) {
-    auto found = window_for("request_close", label);
-    if (!found) return found.status();
-    WindowRecord* r = *found;
-    // Goes through delete-event, as the window manager's close would.
-    gtk_window_close(r->window.get());
-    return {};
+    return on_window("request_close", label, [](WindowRecord& r) -> Status {
+        // Goes through delete-event, as the window manager's close would.
+        gtk_window_close(r.window.get());
+        return {};
+    });
 }
 
 void GtkPlatform::window_event(const std::string& label, WindowEvent& event) {

@@ -87,8 +87,10 @@ private:
 
     HostHandle handle();
     WindowRecord* find(std::string_view label);
-    // The window called `label`, for `operation`; main thread only.
-    Result<WindowRecord*> window_for(std::string_view operation, std::string_view label);
+    // Runs `act` on the window called `label` for `operation` (main thread
+    // only); "window not found" when there is none.
+    Status on_window(std::string_view operation, std::string_view label,
+                     const std::function<Status(WindowRecord&)>& act);
     WebKitWebView* any_view();
     void deliver(std::string_view event, const std::vector<EventDelivery>& deliveries);
     Status send_event(std::string_view event, std::string_view payload_json,

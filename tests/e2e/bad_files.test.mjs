@@ -49,7 +49,6 @@ for (const [what, make] of cases) {
     assert.equal(app.exited, null, 'the program still runs');
     const rss = residentBytes(app.proc.pid);
     assert.ok(rss > 0 && rss < 1024 * 1024 * 1024, `resident memory ${rss} bytes`);
-    process.kill(app.proc.pid, 'SIGTERM');
-    await app.exit;
+    await app.stop();
   });
 }

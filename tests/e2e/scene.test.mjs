@@ -43,8 +43,7 @@ test('at start the vase window shows the empty vase on a transparent background,
   assert.ok((await inkFraction(desk, sky)) < 0.001, 'above the vase the window is transparent');
   assert.ok((await inkFraction(desk, wins.card)) < 0.001, 'the card window is transparent');
   await screenWhenStill(desk, path.join(SHOTS, 'empty-vase.png'), vase);
-  process.kill(app.proc.pid, 'SIGTERM');
-  await app.exit;
+  await app.stop();
 });
 
 test('the full example from the command line is drawn in all three windows as the reference pictures show', async () => {
@@ -89,8 +88,7 @@ test('the full example from the command line is drawn in all three windows as th
   assert.ok(Math.abs(dx - 120) <= 3 && Math.abs(dy - 80) <= 3, `moved by (${-dx}, ${-dy}) for a pointer move of (-120, -80)`);
 
   assert.equal(app.exited, null);
-  process.kill(app.proc.pid, 'SIGTERM');
-  await app.exit;
+  await app.stop();
 });
 
 test('after each of six kills of the web process in a row the full example is back on screen', async () => {
@@ -116,6 +114,5 @@ test('after each of six kills of the web process in a row the full example is ba
   }
   await screenWhenStill(desk, path.join(SHOTS, 'after-kills.png'), { x: 1160, y: 420, width: 760, height: 660 });
   assert.match(app.stderr, /the web process ended 6 times in a row; its pages are loaded again in 8\.0 s/);
-  process.kill(app.proc.pid, 'SIGTERM');
-  await app.exit;
+  await app.stop();
 });

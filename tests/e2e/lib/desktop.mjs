@@ -68,7 +68,7 @@ export class Desktop {
       let wmLog = '';
       wm.stderr.on('data', (d) => { wmLog += d; });
       await waitFor(async () => (await desk.text('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { allowFailure: true })).includes('window id'),
-        { what: () => `the window manager (its output: ${wmLog.trim()})` });
+        { timeout: 20000, what: () => `the window manager (its output: ${wmLog.trim()})` });
       if (compositor) desk.spawn('xcompmgr', []);
       desk.spawn('trayer', ['--edge', 'bottom', '--align', 'right', '--widthtype', 'request', '--height', '32',
         '--transparent', 'false', '--tint', '0x202830', '--SetDockType', 'true']);
