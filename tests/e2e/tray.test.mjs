@@ -184,7 +184,10 @@ step('"Load Bouquet (.petrune)" opens the dialog; cancelling changes nothing, a 
   await desk.xdotool('type', '--delay', 20, path.join(folder, 'my bouquet.petrune'));
   await desk.xdotool('key', 'Return');
   await waitFor(async () => (await inkFraction(desk, card)) > 0.1, { timeout: 10000, what: 'the card to be drawn' });
-  // The first click on the tray right after the pick reaches it.
+  // Once the dialog has closed, the window manager re-stacks and re-focuses
+  // the windows; a click on the tray before the screen has settled can be
+  // lost (the menu then does not open).
+  await screenWhenStill(desk, path.join(desk.dir, 'settle.png'), { x: 0, y: 0, width: 1920, height: 1080 });
   await chooseTrayItem(desk, 'toggle_stuffie');
   await waitForShown(desk, app, ALL);
   await waitFor(async () => (await inkFraction(desk, toyArea)) > 0.1, { timeout: 10000, what: 'the toy to be drawn' });
