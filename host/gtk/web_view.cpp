@@ -1,5 +1,6 @@
 #include "host/gtk/web_view.h"
 
+#include "host/gtk/engine_settings.h"
 #include "host/gtk/glib_ptr.h"
 #include "host/gtk/page_call.h"
 
@@ -17,20 +18,6 @@ void add_top_frame_script(WebKitUserContentManager* content, std::string_view so
     webkit_user_content_manager_add_script(content, script.get());
 }
 
-GObjectPtr<WebKitSettings> make_settings() {
-    auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
-    WebKitSettings* s = settings.get();
-    webkit_settings_set_enable_developer_extras(s, FALSE);
-    webkit_settings_set_zoom_text_only(s, FALSE);
-    webkit_settings_set_enable_back_forward_navigation_gestures(s, FALSE);
-    webkit_settings_set_javascript_can_open_windows_automatically(s, FALSE);
-#ifndef NDEBUG
-    // Debug builds pass the pages' console lines on to standard error.
-    g_object_set(s, "enable-write-console-messages-to-stdout", TRUE, nullptr);
-#endif
-    return settings;
-}
-
 }  // namespace
 
 WebView::WebView(WebKitWebContext* context, WebKitWebView* related, const WebViewOptions& options,
@@ -46,7 +33,7 @@ WebView::WebView(WebKitWebContext* context, WebKitWebView* related, const WebVie
     signals_.push_back(connect_signal(content_.get(), "script-message-with-reply-received::hostCall",
                                       G_CALLBACK(on_message), this));
 
-    auto settings = make_settings();
+    auto settings = make_view_settings();
     GtkWidget* widget = nullptr;
     // A view related to another joins its web process (and its context).
     if (related)

@@ -1,0 +1,40 @@
+#include "host/gtk/engine_settings.h"
+
+namespace host::gtk {
+
+GObjectPtr<WebKitSettings> make_view_settings() {
+    auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
+    WebKitSettings* s = settings.get();
+    webkit_settings_set_enable_developer_extras(s, FALSE);
+    webkit_settings_set_zoom_text_only(s, FALSE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(s, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(s, FALSE);
+    // The pages are still pictures drawn once: painted in the web process
+    // straight into the view's backing store, without the compositor. The
+    // compositor would bring a GL context per web process (software GL
+    // where there is no GPU), which alone doubles the memory of the whole
+    // program and delays the first paint and every load; the drawing is
+    // the same.
+    webkit_settings_set_hardware_acceleration_policy(s, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+#ifndef NDEBUG
+    // Debug builds pass the pages' console lines on to standard error.
+    g_object_set(s, "enable-write-console-messages-to-stdout", TRUE, nullptr);
+#endif
+    return settings;
+}
+
+MemoryPressureSettingsPtr web_process_memory_pressure() {
+    // The engine's own limits are fractions of the machine's memory, far
+    // above what three pictures need, so what decoding and loading leave
+    // behind is kept for good. Above 90 MB the web process gives back what
+    // it can do without (caches, free heap), above 135 MB everything it can
+    // make again; it is never ended for its size.
+    MemoryPressureSettingsPtr s(webkit_memory_pressure_settings_new());
+    webkit_memory_pressure_settings_set_memory_limit(s.get(), 150);  // MB
+    webkit_memory_pressure_settings_set_strict_threshold(s.get(), 0.9);
+    webkit_memory_pressure_settings_set_conservative_threshold(s.get(), 0.6);
+    webkit_memory_pressure_settings_set_poll_interval(s.get(), 5.0);  // seconds
+    return s;
+}
+
+}  // namespace host::gtk
