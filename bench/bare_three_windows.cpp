@@ -5,6 +5,11 @@
 // The vase window's page draws one opaque square where the widget's empty
 // vase has its body; the other two draw nothing. Closing the vase window or
 // SIGTERM ends it.
+//
+//   bare_three_windows [--frame-loop]
+//
+// With --frame-loop every page runs the widget page's per-frame zoom lock
+// (the same work in every animation frame), the baseline for idle CPU.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -29,24 +34,46 @@ constexpr WindowRow kWindows[] = {
     {"card", "Card", 220, 280, 1220, 740, false},
 };
 
-constexpr const char* kEmptyPage =
-    "<!DOCTYPE html><html><head><style>html,body{margin:0;background:transparent}</style></head>"
-    "<body></body></html>";
+constexpr const char* kEmptyBody = "<style>html,body{margin:0;background:transparent}</style><body>";
 
 // The square covers the part of the vase body that the benchmark samples.
-constexpr const char* kVasePage =
-    "<!DOCTYPE html><html><head><style>html,body{margin:0;background:transparent}"
+constexpr const char* kVaseBody =
+    "<style>html,body{margin:0;background:transparent}"
     "#body{position:absolute;left:165px;top:421px;width:70px;height:70px;background:#8ec8be}"
-    "</style></head><body><div id=\"body\"></div></body></html>";
+    "</style><body><div id=\"body\"></div>";
+
+// What the widget's page does in every animation frame.
+constexpr const char* kFrameLoop = R"(<script>
+function lockZoom() {
+  const root = document.documentElement;
+  root.style.zoom = '1';
+  document.body.style.zoom = '1';
+  const viewport = window.visualViewport;
+  if (viewport && viewport.scale !== 1) root.style.transform = `scale(${1 / viewport.scale})`;
+  else if (root.style.transform) root.style.transform = '';
+  requestAnimationFrame(lockZoom);
+}
+requestAnimationFrame(lockZoom);
+</script>)";
+
+bool g_frame_loop = false;
+
+std::string page_text(bool vase) {
+    std::string text = "<!DOCTYPE html><html><head>";
+    text += vase ? kVaseBody : kEmptyBody;
+    if (g_frame_loop) text += kFrameLoop;
+    text += "</body></html>";
+    return text;
+}
 
 void serve(WebKitURISchemeRequest* request, gpointer) {
     const char* path = webkit_uri_scheme_request_get_path(request);
-    const char* text = (path && std::strcmp(path, "/vase.html") == 0) ? kVasePage : kEmptyPage;
-    GInputStream* stream =
-        g_memory_input_stream_new_from_data(text, static_cast<gssize>(std::strlen(text)), nullptr);
-    webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(std::strlen(text)),
-                                     "text/html");
+    const std::string text = page_text(path && std::strcmp(path, "/vase.html") == 0);
+    GBytes* bytes = g_bytes_new(text.data(), text.size());
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(text.size()), "text/html");
     g_object_unref(stream);
+    g_bytes_unref(bytes);
 }
 
 gboolean clear_to_transparent(GtkWidget*, cairo_t* cr, gpointer) {
@@ -87,6 +114,7 @@ GtkWidget* make_window(const WindowRow& row) {
 int main(int argc, char** argv) {
     gdk_set_allowed_backends("x11");
     gtk_init(&argc, &argv);
+    for (int i = 1; i < argc; ++i) g_frame_loop = g_frame_loop || std::strcmp(argv[i], "--frame-loop") == 0;
     g_unix_signal_add(SIGTERM, quit_on_signal, nullptr);
     g_unix_signal_add(SIGINT, quit_on_signal, nullptr);
 

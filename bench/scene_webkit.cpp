@@ -1,4 +1,5 @@
-// Scene drawing in the widget's own engine: WebKitGTK, three windows at the
+// Scene drawing in the widget's own engine, set up as the widget sets it up
+// (its web context and view settings): WebKitGTK, three windows at the
 // widget's sizes whose views share one sandboxed web process, each showing
 // page/index.html for its piece. A small stand-in bridge is injected at
 // document start (get_assets_path answers, click-through is refused, event
@@ -24,6 +25,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "host/gtk/engine_settings.h"
+#include "host/gtk/web_context.h"
 
 namespace {
 
@@ -213,11 +217,13 @@ int main(int argc, char** argv) {
     b.skip_decode = std::getenv("FLORIVEX_BENCH_NO_DECODE") != nullptr;
     if (argc > 3) b.loads = std::max(1, std::atoi(argv[3]));
 
-    WebKitWebContext* context = webkit_web_context_new();
-    webkit_web_context_set_sandbox_enabled(context, TRUE);
+    // The widget's own web context and view settings.
+    const auto context_holder = host::gtk::make_web_context("florivex-scene-bench");
+    WebKitWebContext* context = context_holder.get();
     webkit_web_context_add_path_to_sandbox(context, dir.c_str(), TRUE);
     const GdkRGBA clear{0, 0, 0, 0};
     for (const Row& row : kRows) {
+        const auto settings = host::gtk::make_view_settings();
         WebKitUserContentManager* content = webkit_user_content_manager_new();
         WebKitUserScript* script =
             webkit_user_script_new(kStubBridge, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -227,9 +233,11 @@ int main(int argc, char** argv) {
         GtkWidget* view =
             b.views.empty()
                 ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                          "user-content-manager", content, nullptr))
+                                          "user-content-manager", content, "settings",
+                                          settings.get(), nullptr))
                 : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", b.views.front(),
-                                          "user-content-manager", content, nullptr));
+                                          "user-content-manager", content, "settings",
+                                          settings.get(), nullptr));
         g_object_unref(content);
         webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &clear);
         b.views.push_back(WEBKIT_WEB_VIEW(view));
@@ -246,7 +254,6 @@ int main(int argc, char** argv) {
     }
     g_timeout_add_seconds(120, give_up, &b);
     gtk_main();
-    g_object_unref(context);
     if (b.failed || b.maxima.empty()) return 1;
 
     std::printf("engine: WebKitGTK %u.%u.%u\nloads (slowest page of each):", webkit_get_major_version(),

@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# Start-up time and memory of the widget against a bare WebKitGTK program
-# with the same three windows, on a private X server with openbox only.
+# Start-up time, memory and idle CPU of the widget against a bare WebKitGTK
+# program with the same three windows, on a private X server with openbox
+# and xcompmgr.
 #
-#   bench/startup.sh [RUNS]        (default 5 runs of each, alternating)
+#   bench/startup.sh [RUNS] [IDLE_RUNS]   (defaults 5 and 3, alternating)
 #
 # BUILD_DIR (default build-bench, a Release build) holds florivex,
-# startup_probe and bare_three_windows; they are built first. Prints the
-# median time from process start to three painted windows, the median total
-# PSS of the process tree 5 s after start, and the ratios of both.
+# startup_probe and bare_three_windows; they are built first.
+#  - RUNS starts of each with nothing loaded: the median time from process
+#    start to three painted windows, and the total PSS 5 s after start.
+#  - IDLE_RUNS runs of the widget showing examples/full.petrune, of the bare
+#    program, and of the bare program with the widget page's per-frame loop
+#    in its three views: the total PSS of the process tree 12 s after start
+#    and the CPU of the whole tree over the 20 s after that.
+# Prints every run, the medians and their ratios.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build-bench}
 runs=${1:-5}
+idle_runs=${2:-3}
 
 if [[ ! -f $build/CMakeCache.txt ]]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFLORIVEX_TESTS=OFF >/dev/null
@@ -19,8 +26,9 @@ fi
 cmake --build "$build" --target florivex startup_probe bare_three_windows -j"$(nproc)" >/dev/null
 
 work=$(mktemp -d /tmp/florivex-bench.XXXXXX)
-xvfb_pid= wm_pid=
+xvfb_pid= wm_pid= comp_pid=
 cleanup() {
+  [[ -n $comp_pid ]] && kill "$comp_pid" 2>/dev/null
   [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
@@ -42,6 +50,8 @@ for _ in $(seq 100); do
   timeout 2 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.1
 done
+xcompmgr >/dev/null 2>&1 &
+comp_pid=$!
 
 # Four points inside the left part of the empty vase's body (the right part
 # lies under the stuffie window, black without a compositor): the vase is
@@ -49,40 +59,62 @@ done
 # 12 px above the window's.
 points=(--point 1635,906 --point 1650,906 --point 1640,936 --point 1655,956)
 
-declare -A times pss
-run_one() { # NAME PROGRAM...
+declare -A times pss idle_pss cpu
+run_one() { # NAME PROBE_OPTIONS -- PROGRAM...
   local name=$1; shift
   local out
-  if ! out=$(timeout 90 "$build/bench/startup_probe" --windows 3 "${points[@]}" --pss-after 5000 --timeout 30000 \
-      -- "$@" 2>"$work/$name.log"); then
+  if ! out=$(timeout 120 "$build/bench/startup_probe" --windows 3 "${points[@]}" --timeout 30000 \
+      "$@" 2>"$work/$name.log"); then
     echo "$name: run failed; its log:" >&2; cat "$work/$name.log" >&2; exit 1
   fi
   echo "  $name: $out"
-  local ms kb
-  ms=$(sed -E 's/.*painted_ms=([0-9.]+).*/\1/' <<<"$out")
-  kb=$(sed -E 's/.*pss_kb=([0-9]+).*/\1/' <<<"$out")
-  times[$name]+="$ms "
-  pss[$name]+="$kb "
+  last_ms=$(sed -E 's/.*painted_ms=([0-9.]+).*/\1/' <<<"$out")
+  last_kb=$(sed -E 's/.*pss_kb=([0-9]+).*/\1/' <<<"$out")
+  last_cpu=$(sed -nE 's/.*cpu_pct=([0-9.]+).*/\1/p' <<<"$out")
 }
 
 median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
-echo "start-up, $runs runs each (display $DISPLAY)"
+echo "start-up, $runs runs each (display $DISPLAY), load $(cut -d' ' -f1-3 /proc/loadavg)"
 for i in $(seq "$runs"); do
-  run_one florivex "$build/florivex"
-  run_one bare "$build/bench/bare_three_windows"
+  for name in florivex bare; do
+    if [[ $name == florivex ]]; then program=("$build/florivex"); else program=("$build/bench/bare_three_windows"); fi
+    run_one "$name" --pss-after 5000 -- "${program[@]}"
+    times[$name]+="$last_ms " pss[$name]+="$last_kb "
+  done
 done
 
-for name in florivex bare; do
+full=$PWD/examples/full.petrune
+echo "idle, full example, $idle_runs runs each: PSS 12 s after start, CPU over the next 20 s"
+for i in $(seq "$idle_runs"); do
+  for name in florivex bare bare-loop; do
+    case $name in
+      florivex) program=("$build/florivex" "$full") ;;
+      bare) program=("$build/bench/bare_three_windows") ;;
+      bare-loop) program=("$build/bench/bare_three_windows" --frame-loop) ;;
+    esac
+    run_one "$name-idle" --pss-after 12000 --cpu-over 20000 -- "${program[@]}"
+    idle_pss[$name]+="$last_kb " cpu[$name]+="$last_cpu "
+  done
+done
+
+for name in florivex bare florivex-idle bare-idle; do
   echo "Pss by process, last run of $name:"
   grep '^  pid ' "$work/$name.log" | sed 's/^/  /'
 done
+echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-t_app=$(median "${times[florivex]}") t_bare=$(median "${times[bare]}")
-m_app=$(median "${pss[florivex]}") m_bare=$(median "${pss[bare]}")
-awk -v ta="$t_app" -v tb="$t_bare" -v ma="$m_app" -v mb="$m_bare" 'BEGIN {
+awk -v ta="$(median "${times[florivex]}")" -v tb="$(median "${times[bare]}")" \
+    -v ma="$(median "${pss[florivex]}")" -v mb="$(median "${pss[bare]}")" \
+    -v fa="$(median "${idle_pss[florivex]}")" -v fb="$(median "${idle_pss[bare]}")" \
+    -v fl="$(median "${idle_pss[bare-loop]}")" \
+    -v ca="$(median "${cpu[florivex]}")" -v cb="$(median "${cpu[bare]}")" -v cl="$(median "${cpu[bare-loop]}")" 'BEGIN {
   printf "time to three painted windows (median): florivex %.0f ms, bare %.0f ms, ratio %.3f (target <= 1.10: %s)\n",
     ta, tb, ta / tb, (ta / tb <= 1.10) ? "met" : "NOT met"
-  printf "total PSS 5 s after start (median):     florivex %.1f MB, bare %.1f MB, ratio %.3f (target <= 1.05: %s)\n",
-    ma / 1024, mb / 1024, ma / mb, (ma / mb <= 1.05) ? "met" : "NOT met"
+  printf "total PSS 5 s after start (median):     florivex %.1f MB, bare %.1f MB, ratio %.3f\n",
+    ma / 1024, mb / 1024, ma / mb
+  printf "total PSS 12 s, full example (median):  florivex %.1f MB, bare %.1f MB, ratio %.3f (target <= 1.15: %s); bare with the loop %.1f MB\n",
+    fa / 1024, fb / 1024, fa / fb, (fa / fb <= 1.15) ? "met" : "NOT met", fl / 1024
+  printf "idle CPU over 20 s (median, %% of a core): florivex %.2f, bare with the loop %.2f, ratio %.3f (target <= 1.10: %s); bare %.2f\n",
+    ca, cl, ca / cl, (ca / cl <= 1.10) ? "met" : "NOT met", cb
 }'

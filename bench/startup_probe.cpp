@@ -1,16 +1,19 @@
 // Starts a program on the current X display and watches it come up:
 //
-//   startup_probe [--windows N] [--point X,Y]... [--pss-after MS] [--timeout MS] -- PROGRAM [ARGS...]
+//   startup_probe [--windows N] [--point X,Y]... [--pss-after MS] [--cpu-over MS] [--timeout MS]
+//                 -- PROGRAM [ARGS...]
 //
 // "Painted" is the moment at which the program has N viewable top-level
 // windows (by _NET_WM_PID) and every given screen point differs both from
 // what the screen showed there before the start and from black (what a
 // transparent window that has drawn nothing yet shows without a
 // compositor). PSS_AFTER ms after the start the Pss of the program and all
-// its descendants is summed from /proc/PID/smaps_rollup. Then the whole
-// tree is ended. One line on standard output:
+// its descendants is summed from /proc/PID/smaps_rollup; with --cpu-over,
+// the processor time the tree then spends over the next MS ms is taken from
+// the scheduler's counts, as a percentage of one core. Then the whole tree is
+// ended. One line on standard output:
 //
-//   windows_ms=... pixels_ms=... painted_ms=... pss_kb=... processes=...
+//   windows_ms=... pixels_ms=... painted_ms=... pss_kb=... processes=... [cpu_pct=...]
 //
 // Standard error gets the per-process Pss and any problem; the exit status
 // is non-zero when the program did not paint in time or ended early.
@@ -29,6 +32,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -50,6 +54,7 @@ struct Options {
     int windows = 3;
     std::vector<Point> points;
     int pss_after_ms = 5000;
+    int cpu_over_ms = 0;  // 0: not measured
     int timeout_ms = 30000;
     std::vector<char*> command;  // null-terminated for execvp
 };
@@ -67,7 +72,7 @@ using ImagePtr = std::unique_ptr<XImage, ImageDestroyer>;
 [[noreturn]] void usage(const char* why) {
     std::fprintf(stderr,
                  "startup_probe: %s\nusage: startup_probe [--windows N] [--point X,Y]... "
-                 "[--pss-after MS] [--timeout MS] -- PROGRAM [ARGS...]\n",
+                 "[--pss-after MS] [--cpu-over MS] [--timeout MS] -- PROGRAM [ARGS...]\n",
                  why);
     std::exit(2);
 }
@@ -93,6 +98,8 @@ Options parse(int argc, char** argv) {
             o.points.push_back(p);
         } else if (arg == "--pss-after") {
             o.pss_after_ms = std::atoi(value("--pss-after"));
+        } else if (arg == "--cpu-over") {
+            o.cpu_over_ms = std::atoi(value("--cpu-over"));
         } else if (arg == "--timeout") {
             o.timeout_ms = std::atoi(value("--timeout"));
         } else {
@@ -226,6 +233,40 @@ std::string comm_of(pid_t pid) {
     return name;
 }
 
+// Time each thread of the tree has run so far, in nanoseconds, by thread
+// id (the scheduler's own count, finer than the clock ticks of
+// /proc/PID/stat).
+std::map<pid_t, long long> thread_times(pid_t root) {
+    std::map<pid_t, long long> out;
+    for (pid_t p : tree_of(root)) {
+        std::error_code ec;
+        for (const auto& task :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(p) + "/task", ec)) {
+            std::istringstream in(read_file((task.path() / "schedstat").string()));
+            long long ns = 0;
+            if (in >> ns) out[static_cast<pid_t>(std::atol(task.path().filename().c_str()))] = ns;
+        }
+    }
+    return out;
+}
+
+// Percentage of one core the tree of `root` spends over `span`: threads
+// that start meanwhile count from zero; those that end meanwhile are left
+// out.
+double tree_cpu_percent(pid_t root, std::chrono::milliseconds span) {
+    const std::map<pid_t, long long> before = thread_times(root);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(span);
+    const std::map<pid_t, long long> after = thread_times(root);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    long long spent = 0;
+    for (const auto& [tid, ns] : after) {
+        const auto it = before.find(tid);
+        spent += ns - (it == before.end() ? 0 : it->second);
+    }
+    return 100.0 * static_cast<double>(spent) / 1e9 / seconds;
+}
+
 bool alive(pid_t pid) { return ::kill(pid, 0) == 0; }
 
 double ms_since(Clock::time_point start) {
@@ -325,9 +366,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "  pid %d %-20s Pss %ld kB\n", p, comm_of(p).c_str(), kb);
         total += kb;
     }
+    std::optional<double> cpu;
+    if (options.cpu_over_ms > 0)
+        cpu = tree_cpu_percent(pid, std::chrono::milliseconds(options.cpu_over_ms));
     end_tree(pid);
 
-    std::printf("windows_ms=%.1f pixels_ms=%.1f painted_ms=%.1f pss_kb=%ld processes=%zu\n",
+    std::printf("windows_ms=%.1f pixels_ms=%.1f painted_ms=%.1f pss_kb=%ld processes=%zu",
                 *windows_ms, *pixels_ms, std::max(*windows_ms, *pixels_ms), total, tree.size());
+    if (cpu) std::printf(" cpu_pct=%.2f", *cpu);
+    std::printf("\n");
     return 0;
 }
