@@ -1,9 +1,9 @@
 // The scene as a person sees it: the empty vase at start, the full example
 // arrangement from the command line in all three windows (compared with
-// reference pictures kept in the repository), dragging a window, and a web
-// process that dies again and again: each time the views are made anew and
-// the arrangement they showed is back on screen, also past the fifth end in
-// a row.
+// reference pictures kept in the repository, also at twice the scale),
+// dragging a window, and a web process that dies again and again: each time
+// the views are made anew and the arrangement they showed is back on screen,
+// also past the fifth end in a row.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { copyFileSync, existsSync, mkdirSync } from 'node:fs';
@@ -89,6 +89,30 @@ test('the full example from the command line is drawn in all three windows as th
 
   assert.equal(app.exited, null);
   await app.stop();
+});
+
+test('at twice the scale the full example is drawn as the reference pictures show', async () => {
+  // The windows keep their places in logical pixels: the screen is twice as large.
+  const large = await Desktop.start({ compositor: true, screen: '3840x2160' });
+  try {
+    const app = large.startApp([path.resolve('examples/full.petrune')], { env: { GDK_SCALE: '2' } });
+    await waitForShown(large, app, ALL, 20000);
+    const wins = await widgetWindows(large, app);
+    for (const label of ALL) {
+      await waitFor(async () => (await inkFraction(large, wins[label])) > 0.1, { timeout: 15000, what: `the ${label} drawing` });
+      const shot = path.join(SHOTS, `full-${label}-x2.png`);
+      await screenWhenStill(large, shot, wins[label]);
+      // Down to the reference's size, each pixel the mean of four.
+      await large.x('mogrify', ['-scale', '50%', shot]);
+      const reference = path.join(REFERENCE, `full-${label}.png`);
+      const share = await differingShare(large, shot, reference);
+      assert.ok(share < 0.005, `${label} at scale 2: ${(share * 100).toFixed(2)} % of the pixels differ from ${reference}`);
+    }
+    process.kill(app.proc.pid, 'SIGTERM');
+    await app.exit;
+  } finally {
+    await large.stop();
+  }
 });
 
 test('after each of six kills of the web process in a row the full example is back on screen', async () => {

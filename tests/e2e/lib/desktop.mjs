@@ -59,10 +59,10 @@ export class Desktop {
     this.dir = mkdtempSync(path.join(tmpdir(), 'florivex-e2e-'));
   }
 
-  static async start({ compositor = false, background = '#3d5a6c' } = {}) {
+  static async start({ compositor = false, background = '#3d5a6c', screen = '1920x1080' } = {}) {
     const desk = new Desktop();
     try {
-      await desk.#startX();
+      await desk.#startX(screen);
       await desk.x('xsetroot', ['-solid', background], { allowFailure: true });
       const wm = desk.spawn('openbox', [], { stdio: ['ignore', 'ignore', 'pipe'] });
       let wmLog = '';
@@ -81,8 +81,8 @@ export class Desktop {
     }
   }
 
-  async #startX() {
-    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '+extension', 'Composite', '-nolisten', 'tcp'],
+  async #startX(screen) {
+    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${screen}x24`, '+extension', 'Composite', '-nolisten', 'tcp'],
       { stdio: ['ignore', 'ignore', 'ignore', 'pipe'], detached: true });
     this.children.push(xvfb);
     const display = await new Promise((resolve, reject) => {
