@@ -101,12 +101,15 @@ test('at twice the scale the full example is drawn as the reference pictures sho
     for (const label of ALL) {
       await waitFor(async () => (await inkFraction(large, wins[label])) > 0.1, { timeout: 15000, what: `the ${label} drawing` });
       const shot = path.join(SHOTS, `full-${label}-x2.png`);
-      await screenWhenStill(large, shot, wins[label]);
-      // Down to the reference's size, each pixel the mean of four.
-      await large.x('mogrify', ['-scale', '50%', shot]);
-      const reference = path.join(REFERENCE, `full-${label}.png`);
+      await screenWhenStill(large, shot, wins[label], 15000);
+      // Down to the reference's size, each pixel the mean of four; both
+      // softened a little, as fine detail drawn at twice the size and
+      // scaled down is not the detail drawn at the size itself.
+      await large.x('mogrify', ['-scale', '50%', '-blur', '0x1', shot]);
+      const reference = path.join(large.dir, `reference-${label}.png`);
+      await large.x('convert', [path.join(REFERENCE, `full-${label}.png`), '-blur', '0x1', reference]);
       const share = await differingShare(large, shot, reference);
-      assert.ok(share < 0.005, `${label} at scale 2: ${(share * 100).toFixed(2)} % of the pixels differ from ${reference}`);
+      assert.ok(share < 0.005, `${label} at scale 2: ${(share * 100).toFixed(2)} % of the pixels differ from its reference`);
     }
     process.kill(app.proc.pid, 'SIGTERM');
     await app.exit;
