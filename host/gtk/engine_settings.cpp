@@ -23,18 +23,4 @@ GObjectPtr<WebKitSettings> make_view_settings() {
     return settings;
 }
 
-MemoryPressureSettingsPtr web_process_memory_pressure() {
-    // The engine's own limits are fractions of the machine's memory, far
-    // above what three pictures need, so what decoding and loading leave
-    // behind is kept for good. Above 90 MB the web process gives back what
-    // it can do without (caches, free heap), above 135 MB everything it can
-    // make again; it is never ended for its size.
-    MemoryPressureSettingsPtr s(webkit_memory_pressure_settings_new());
-    webkit_memory_pressure_settings_set_memory_limit(s.get(), 150);  // MB
-    webkit_memory_pressure_settings_set_strict_threshold(s.get(), 0.9);
-    webkit_memory_pressure_settings_set_conservative_threshold(s.get(), 0.6);
-    webkit_memory_pressure_settings_set_poll_interval(s.get(), 5.0);  // seconds
-    return s;
-}
-
 }  // namespace host::gtk

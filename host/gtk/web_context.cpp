@@ -2,8 +2,6 @@
 
 #include <filesystem>
 
-#include "host/gtk/engine_settings.h"
-
 namespace host::gtk {
 
 GObjectPtr<WebKitWebContext> make_web_context(const std::string& identifier) {
@@ -11,13 +9,14 @@ GObjectPtr<WebKitWebContext> make_web_context(const std::string& identifier) {
     const std::string cache_dir = (std::filesystem::path(g_get_user_cache_dir()) / identifier).string();
     auto data_manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
         "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
-    const MemoryPressureSettingsPtr pressure = web_process_memory_pressure();
-    auto context = GObjectPtr<WebKitWebContext>::adopt(WEBKIT_WEB_CONTEXT(
-        g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager.get(),
-                     "memory-pressure-settings", pressure.get(), nullptr)));
+    auto context = GObjectPtr<WebKitWebContext>::adopt(
+        webkit_web_context_new_with_website_data_manager(data_manager.get()));
     webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
-    // One document per view, never navigated away from: the smallest caches.
-    webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    // The pages keep every picture they have loaded and decoded in the
+    // engine's memory cache: with the smallest cache the pictures of an
+    // arrangement are fetched and decoded again on every load (about ten
+    // times slower), and the memory it saves is given back to no one.
+    webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_WEB_BROWSER);
     return context;
 }
 

@@ -1,5 +1,5 @@
-// The one web context of the application: its data folders, the sandbox and
-// memory limits of its web process and its URI schemes.
+// The one web context of the application: its data folders, the sandbox of
+// its web process and its URI schemes.
 #pragma once
 
 #include <webkit2/webkit2.h>
