@@ -262,7 +262,9 @@ int main(int argc, char** argv) {
     std::printf("\nmedian per page:");
     for (std::size_t k = 0; k < kRows.size(); ++k)
         std::printf(" %s %.1f ms", kRows[k].type, median(b.per_page[k]));
-    std::printf("\nfirst load: %.1f ms\nmedian time to three drawn scenes: %.1f ms (target < 50 ms: %s)\n",
-                b.maxima.front(), median(b.maxima), median(b.maxima) < 50 ? "met" : "NOT met");
+    const double first = b.maxima.front(), typical = median(b.maxima);
+    std::printf("\nfirst load: %.1f ms\nmedian time to three drawn scenes: %.1f ms "
+                "(target <= 25 ms, first load <= 200 ms: %s)\n",
+                first, typical, typical <= 25 && first <= 200 ? "met" : "NOT met");
     return 0;
 }
