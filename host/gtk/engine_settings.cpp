@@ -12,9 +12,9 @@ GObjectPtr<WebKitSettings> make_view_settings() {
     // The pages are still pictures drawn once: painted in the web process
     // straight into the view's backing store, without the compositor. The
     // compositor would bring a GL context per web process (software GL
-    // where there is no GPU), which alone doubles the memory of the whole
-    // program and delays the first paint and every load; the drawing is
-    // the same.
+    // where there is no GPU), which alone nearly doubles the memory of the
+    // whole program and delays the first paint and every load; the drawing
+    // is the same.
     webkit_settings_set_hardware_acceleration_policy(s, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 #ifndef NDEBUG
     // Debug builds pass the pages' console lines on to standard error.

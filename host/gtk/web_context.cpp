@@ -12,10 +12,10 @@ GObjectPtr<WebKitWebContext> make_web_context(const std::string& identifier) {
     auto context = GObjectPtr<WebKitWebContext>::adopt(
         webkit_web_context_new_with_website_data_manager(data_manager.get()));
     webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
-    // The pages keep every picture they have loaded and decoded in the
+    // The pages keep the pictures they have loaded and decoded in the
     // engine's memory cache: with the smallest cache the pictures of an
-    // arrangement are fetched and decoded again on every load (about ten
-    // times slower), and the memory it saves is given back to no one.
+    // arrangement are fetched and decoded again on every load, which makes
+    // a load about ten times slower.
     webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_WEB_BROWSER);
     return context;
 }
