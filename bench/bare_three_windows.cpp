@@ -6,10 +6,13 @@
 // vase has its body; the other two draw nothing. Closing the vase window or
 // SIGTERM ends it.
 //
-//   bare_three_windows [--frame-loop]
+//   bare_three_windows [--frame-loop] [--pictures DIR [--picture LABEL=HEIGHT:PATH]...]
 //
 // With --frame-loop every page runs the widget page's per-frame zoom lock
 // (the same work in every animation frame), the baseline for idle CPU.
+// With --pictures the window LABEL also shows the picture DIR/PATH as a plain
+// image HEIGHT px high, served through the same scheme: what the same
+// pictures cost without anything else of the widget's page.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -17,6 +20,7 @@
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,22 +60,57 @@ function lockZoom() {
 requestAnimationFrame(lockZoom);
 </script>)";
 
-bool g_frame_loop = false;
+struct Picture {
+    std::string label;
+    std::string height;
+    std::string path;  // relative to g_picture_dir, as the page addresses it
+};
 
-std::string page_text(bool vase) {
+bool g_frame_loop = false;
+std::string g_picture_dir;
+std::vector<Picture> g_pictures;
+
+std::string page_text(const std::string& label) {
     std::string text = "<!DOCTYPE html><html><head>";
-    text += vase ? kVaseBody : kEmptyBody;
+    text += label == "vase" ? kVaseBody : kEmptyBody;
+    for (const Picture& picture : g_pictures) {
+        if (picture.label != label) continue;
+        char* escaped = g_uri_escape_string(picture.path.c_str(), "/", FALSE);
+        text += "<img style=\"position:absolute;left:0;bottom:0;height:" + picture.height + "px\" src=\"/pic/" +
+                escaped + "\">";
+        g_free(escaped);
+    }
     if (g_frame_loop) text += kFrameLoop;
     text += "</body></html>";
     return text;
 }
 
 void serve(WebKitURISchemeRequest* request, gpointer) {
-    const char* path = webkit_uri_scheme_request_get_path(request);
-    const std::string text = page_text(path && std::strcmp(path, "/vase.html") == 0);
-    GBytes* bytes = g_bytes_new(text.data(), text.size());
+    const std::string path = webkit_uri_scheme_request_get_path(request);
+    GBytes* bytes = nullptr;
+    const char* type = "text/html";
+    if (path.rfind("/pic/", 0) == 0 && !g_picture_dir.empty()) {
+        char* name = g_uri_unescape_string(path.c_str() + 5, nullptr);
+        char* file = g_build_filename(g_picture_dir.c_str(), name ? name : "", nullptr);
+        gchar* data = nullptr;
+        gsize size = 0;
+        if (g_file_get_contents(file, &data, &size, nullptr)) bytes = g_bytes_new_take(data, size);
+        g_free(file);
+        g_free(name);
+        type = "image/png";
+    } else {
+        const std::string label = path.size() > 6 ? path.substr(1, path.size() - 6) : "";  // "/LABEL.html"
+        const std::string text = page_text(label);
+        bytes = g_bytes_new(text.data(), text.size());
+    }
+    if (!bytes) {
+        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(text.size()), "text/html");
+    webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(g_bytes_get_size(bytes)), type);
     g_object_unref(stream);
     g_bytes_unref(bytes);
 }
@@ -114,7 +153,26 @@ GtkWidget* make_window(const WindowRow& row) {
 int main(int argc, char** argv) {
     gdk_set_allowed_backends("x11");
     gtk_init(&argc, &argv);
-    for (int i = 1; i < argc; ++i) g_frame_loop = g_frame_loop || std::strcmp(argv[i], "--frame-loop") == 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--frame-loop") {
+            g_frame_loop = true;
+        } else if (arg == "--pictures" && i + 1 < argc) {
+            g_picture_dir = argv[++i];
+        } else if (arg == "--picture" && i + 1 < argc) {
+            const std::string value = argv[++i];
+            const auto eq = value.find('='), colon = value.find(':');
+            if (eq == std::string::npos || colon == std::string::npos || colon < eq) {
+                g_printerr("bare_three_windows: --picture LABEL=HEIGHT:PATH, not %s\n", value.c_str());
+                return 2;
+            }
+            g_pictures.push_back(
+                {value.substr(0, eq), value.substr(eq + 1, colon - eq - 1), value.substr(colon + 1)});
+        } else {
+            g_printerr("bare_three_windows: unknown argument %s\n", arg.c_str());
+            return 2;
+        }
+    }
     g_unix_signal_add(SIGTERM, quit_on_signal, nullptr);
     g_unix_signal_add(SIGINT, quit_on_signal, nullptr);
 

@@ -6,13 +6,15 @@
 #   bench/startup.sh [RUNS] [IDLE_RUNS]   (defaults 5 and 3, alternating)
 #
 # BUILD_DIR (default build-bench, a Release build) holds florivex,
-# startup_probe and bare_three_windows; they are built first.
+# startup_probe and bare_three_windows; they are built first. WIDGET names
+# another florivex to measure instead (an older build, for before and after).
 #  - RUNS starts of each with nothing loaded: the median time from process
 #    start to three painted windows, and the total PSS 5 s after start.
 #  - IDLE_RUNS runs of the widget showing examples/full.petrune, of the bare
-#    program, and of the bare program with the widget page's per-frame loop
-#    in its three views: the total PSS of the process tree 12 s after start
-#    and the CPU of the whole tree over the 20 s after that.
+#    program, of the bare program with the widget page's per-frame loop in
+#    its three views, and of that again showing the example's pictures as
+#    plain images: the total PSS of the process tree 12 s after start and the
+#    CPU of the whole tree over the 20 s after that.
 # Prints every run, the medians and their ratios.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,6 +26,7 @@ if [[ ! -f $build/CMakeCache.txt ]]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFLORIVEX_TESTS=OFF >/dev/null
 fi
 cmake --build "$build" --target florivex startup_probe bare_three_windows -j"$(nproc)" >/dev/null
+widget=$(realpath "${WIDGET:-$build/florivex}")
 
 work=$(mktemp -d /tmp/florivex-bench.XXXXXX)
 xvfb_pid= wm_pid= comp_pid=
@@ -75,30 +78,46 @@ run_one() { # NAME PROBE_OPTIONS -- PROGRAM...
 
 median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
+echo "widget: $widget"
 echo "start-up, $runs runs each (display $DISPLAY), load $(cut -d' ' -f1-3 /proc/loadavg)"
 for i in $(seq "$runs"); do
   for name in florivex bare; do
-    if [[ $name == florivex ]]; then program=("$build/florivex"); else program=("$build/bench/bare_three_windows"); fi
+    if [[ $name == florivex ]]; then program=("$widget"); else program=("$build/bench/bare_three_windows"); fi
     run_one "$name" --pss-after 5000 -- "${program[@]}"
     times[$name]+="$last_ms " pss[$name]+="$last_kb "
   done
 done
 
 full=$PWD/examples/full.petrune
+# The example's pictures, each window's at about the height the widget draws
+# it: LABEL=HEIGHT:PATH.
+mapfile -t picture_args < <(python3 - "$full" <<'PY'
+import json, sys
+data = json.load(open(sys.argv[1]))
+rows = [("vase", 202, "vase-back.png"), ("vase", 202, "vase-front.png")]
+rows += [("vase", 200, path) for path in data["flowers"]]
+rows += [("vase", 180, data["balloon"]), ("stuffie", 252, data["stuffie"]),
+         ("card", 182, data["card"]), ("card", 210, "cards/CardStand.png")]
+for label, height, path in rows:
+    print("--picture")
+    print(f"{label}={height}:{path}")
+PY
+)
 echo "idle, full example, $idle_runs runs each: PSS 12 s after start, CPU over the next 20 s"
 for i in $(seq "$idle_runs"); do
-  for name in florivex bare bare-loop; do
+  for name in florivex bare bare-loop bare-pictures; do
     case $name in
-      florivex) program=("$build/florivex" "$full") ;;
+      florivex) program=("$widget" "$full") ;;
       bare) program=("$build/bench/bare_three_windows") ;;
       bare-loop) program=("$build/bench/bare_three_windows" --frame-loop) ;;
+      bare-pictures) program=("$build/bench/bare_three_windows" --frame-loop --pictures page "${picture_args[@]}") ;;
     esac
     run_one "$name-idle" --pss-after 12000 --cpu-over 20000 -- "${program[@]}"
     idle_pss[$name]+="$last_kb " cpu[$name]+="$last_cpu "
   done
 done
 
-for name in florivex bare florivex-idle bare-idle; do
+for name in florivex bare florivex-idle bare-idle bare-pictures-idle; do
   echo "Pss by process, last run of $name:"
   grep '^  pid ' "$work/$name.log" | sed 's/^/  /'
 done
@@ -107,7 +126,7 @@ echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 awk -v ta="$(median "${times[florivex]}")" -v tb="$(median "${times[bare]}")" \
     -v ma="$(median "${pss[florivex]}")" -v mb="$(median "${pss[bare]}")" \
     -v fa="$(median "${idle_pss[florivex]}")" -v fb="$(median "${idle_pss[bare]}")" \
-    -v fl="$(median "${idle_pss[bare-loop]}")" \
+    -v fl="$(median "${idle_pss[bare-loop]}")" -v fp="$(median "${idle_pss[bare-pictures]}")" \
     -v ca="$(median "${cpu[florivex]}")" -v cb="$(median "${cpu[bare]}")" -v cl="$(median "${cpu[bare-loop]}")" 'BEGIN {
   printf "time to three painted windows (median): florivex %.0f ms, bare %.0f ms, ratio %.3f (target <= 1.10: %s)\n",
     ta, tb, ta / tb, (ta / tb <= 1.10) ? "met" : "NOT met"
@@ -115,6 +134,8 @@ awk -v ta="$(median "${times[florivex]}")" -v tb="$(median "${times[bare]}")" \
     ma / 1024, mb / 1024, ma / mb
   printf "total PSS 12 s, full example (median):  florivex %.1f MB, bare %.1f MB, ratio %.3f (target <= 1.15: %s); bare with the loop %.1f MB\n",
     fa / 1024, fb / 1024, fa / fb, (fa / fb <= 1.15) ? "met" : "NOT met", fl / 1024
+  printf "                                        bare with the loop and the same pictures %.1f MB: florivex / that %.3f\n",
+    fp / 1024, fa / fp
   printf "idle CPU over 20 s (median, %% of a core): florivex %.2f, bare with the loop %.2f, ratio %.3f (target <= 1.10: %s); bare %.2f\n",
     ca, cl, ca / cl, (ca / cl <= 1.10) ? "met" : "NOT met", cb
 }'
