@@ -6,13 +6,15 @@
 // vase has its body; the other two draw nothing. Closing the vase window or
 // SIGTERM ends it.
 //
-//   bare_three_windows [--frame-loop] [--pictures DIR [--picture LABEL=HEIGHT:PATH]...]
+//   bare_three_windows [--frame-loop] [--no-compositing] [--pictures DIR [--picture LABEL=HEIGHT:PATH]...]
 //
 // With --frame-loop every page runs the widget page's per-frame zoom lock
 // (the same work in every animation frame), the baseline for idle CPU.
 // With --pictures the window LABEL also shows the picture DIR/PATH as a plain
 // image HEIGHT px high, served through the same scheme: what the same
-// pictures cost without anything else of the widget's page.
+// pictures cost without anything else of the widget's page. With
+// --no-compositing the views' settings switch accelerated compositing off,
+// as the widget's do (set through the API; otherwise the engine's defaults).
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -67,6 +69,7 @@ struct Picture {
 };
 
 bool g_frame_loop = false;
+bool g_no_compositing = false;
 std::string g_picture_dir;
 std::vector<Picture> g_pictures;
 
@@ -157,6 +160,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--frame-loop") {
             g_frame_loop = true;
+        } else if (arg == "--no-compositing") {
+            g_no_compositing = true;
         } else if (arg == "--pictures" && i + 1 < argc) {
             g_picture_dir = argv[++i];
         } else if (arg == "--picture" && i + 1 < argc) {
@@ -184,9 +189,13 @@ int main(int argc, char** argv) {
     WebKitWebView* first = nullptr;
     for (const WindowRow& row : kWindows) {
         GtkWidget* window = make_window(row);
+        WebKitSettings* settings = webkit_settings_new();
+        if (g_no_compositing)
+            webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
         GtkWidget* view =
-            first ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", first, nullptr))
-                  : webkit_web_view_new_with_context(context);
+            first ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", first, "settings", settings, nullptr))
+                  : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));
+        g_object_unref(settings);
         if (!first) {
             first = WEBKIT_WEB_VIEW(view);
             g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);

@@ -13,8 +13,9 @@
 #  - IDLE_RUNS runs of the widget showing examples/full.petrune, of the bare
 #    program, of the bare program with the widget page's per-frame loop in
 #    its three views, and of that again showing the example's pictures as
-#    plain images: the total PSS of the process tree 12 s after start and the
-#    CPU of the whole tree over the 20 s after that.
+#    plain images, with the engine's defaults and with compositing off as the
+#    widget has it: the total PSS of the process tree 12 s after start and
+#    the CPU of the whole tree over the 20 s after that.
 # Prints every run, the medians and their ratios.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -105,19 +106,21 @@ PY
 )
 echo "idle, full example, $idle_runs runs each: PSS 12 s after start, CPU over the next 20 s"
 for i in $(seq "$idle_runs"); do
-  for name in florivex bare bare-loop bare-pictures; do
+  for name in florivex bare bare-loop bare-pictures bare-plain-pictures; do
     case $name in
       florivex) program=("$widget" "$full") ;;
       bare) program=("$build/bench/bare_three_windows") ;;
       bare-loop) program=("$build/bench/bare_three_windows" --frame-loop) ;;
       bare-pictures) program=("$build/bench/bare_three_windows" --frame-loop --pictures page "${picture_args[@]}") ;;
+      bare-plain-pictures)
+        program=("$build/bench/bare_three_windows" --frame-loop --no-compositing --pictures page "${picture_args[@]}") ;;
     esac
     run_one "$name-idle" --pss-after 12000 --cpu-over 20000 -- "${program[@]}"
     idle_pss[$name]+="$last_kb " cpu[$name]+="$last_cpu "
   done
 done
 
-for name in florivex bare florivex-idle bare-idle bare-pictures-idle; do
+for name in florivex bare florivex-idle bare-idle bare-pictures-idle bare-plain-pictures-idle; do
   echo "Pss by process, last run of $name:"
   grep '^  pid ' "$work/$name.log" | sed 's/^/  /'
 done
@@ -127,6 +130,7 @@ awk -v ta="$(median "${times[florivex]}")" -v tb="$(median "${times[bare]}")" \
     -v ma="$(median "${pss[florivex]}")" -v mb="$(median "${pss[bare]}")" \
     -v fa="$(median "${idle_pss[florivex]}")" -v fb="$(median "${idle_pss[bare]}")" \
     -v fl="$(median "${idle_pss[bare-loop]}")" -v fp="$(median "${idle_pss[bare-pictures]}")" \
+    -v fq="$(median "${idle_pss[bare-plain-pictures]}")" \
     -v ca="$(median "${cpu[florivex]}")" -v cb="$(median "${cpu[bare]}")" -v cl="$(median "${cpu[bare-loop]}")" 'BEGIN {
   printf "time to three painted windows (median): florivex %.0f ms, bare %.0f ms, ratio %.3f (target <= 1.10: %s)\n",
     ta, tb, ta / tb, (ta / tb <= 1.10) ? "met" : "NOT met"
@@ -136,6 +140,8 @@ awk -v ta="$(median "${times[florivex]}")" -v tb="$(median "${times[bare]}")" \
     fa / 1024, fb / 1024, fa / fb, (fa / fb <= 1.15) ? "met" : "NOT met", fl / 1024
   printf "                                        bare with the loop and the same pictures %.1f MB: florivex / that %.3f\n",
     fp / 1024, fa / fp
+  printf "                                        the same without compositing %.1f MB: that / bare %.3f, florivex / that %.3f\n",
+    fq / 1024, fq / fb, fa / fq
   printf "idle CPU over 20 s (median, %% of a core): florivex %.2f, bare with the loop %.2f, ratio %.3f (target <= 1.10: %s); bare %.2f\n",
     ca, cl, ca / cl, (ca / cl <= 1.10) ? "met" : "NOT met", cb
 }'
