@@ -2,9 +2,9 @@
 # Builds everything and runs every test: unit tests (plain, with Address- and
 # UndefinedBehaviorSanitizer, and the threaded ones with ThreadSanitizer),
 # the fuzz targets for 30 s each, page tests in headless Chromium, and
-# end-to-end tests of the real program under Xvfb. Ends with "N passed, N failed" and a non-zero status on any
-# failure. Safe to run again: it installs only what is missing and builds
-# incrementally.
+# end-to-end tests of the real program under Xvfb. Ends with "N passed,
+# N failed" and a non-zero status on any failure. Safe to run again: it
+# installs only what is missing and builds incrementally.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

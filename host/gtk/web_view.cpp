@@ -88,12 +88,6 @@ void on_evaluated(GObject* source, GAsyncResult* result, gpointer data) {
 }  // namespace
 
 void WebView::evaluate(const std::string& script, std::function<void(const std::string& error)> failed) {
-    if (!failed) {
-        webkit_web_view_evaluate_javascript(view_.get(), script.c_str(),
-                                            static_cast<gssize>(script.size()), nullptr, nullptr,
-                                            nullptr, nullptr, nullptr);
-        return;
-    }
     // The callback owns the handler until the engine answers.
     auto owned = std::make_unique<EvaluateFailed>(std::move(failed));
     webkit_web_view_evaluate_javascript(view_.get(), script.c_str(),

@@ -80,7 +80,7 @@ public:
     // Runs `script` in the page; the result is not looked at. When the
     // script cannot be run or throws, `failed` gets the engine's message, on
     // the main thread, possibly after this view is gone.
-    void evaluate(const std::string& script, std::function<void(const std::string& error)> failed = {});
+    void evaluate(const std::string& script, std::function<void(const std::string& error)> failed);
 
 private:
     static gboolean on_message(WebKitUserContentManager*, JSCValue* message,
