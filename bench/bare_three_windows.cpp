@@ -6,7 +6,8 @@
 // vase has its body; the other two draw nothing. Closing the vase window or
 // SIGTERM ends it.
 //
-//   bare_three_windows [--frame-loop] [--no-compositing] [--pictures DIR [--picture LABEL=HEIGHT:PATH]...]
+//   bare_three_windows [--frame-loop] [--no-compositing | --cpu-painting]
+//                      [--pictures DIR [--picture LABEL=HEIGHT:PATH]...]
 //
 // With --frame-loop every page runs the widget page's per-frame zoom lock
 // (the same work in every animation frame), the baseline for idle CPU.
@@ -14,7 +15,10 @@
 // image HEIGHT px high, served through the same scheme: what the same
 // pictures cost without anything else of the widget's page. With
 // --no-compositing the views' settings switch accelerated compositing off,
-// as the widget's do (set through the API; otherwise the engine's defaults).
+// (set through the API; otherwise the engine's defaults). With
+// --cpu-painting the compositor's layers are painted by the processor, as
+// the widget has them (the engine's environment variable, set before the
+// toolkit starts).
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -155,6 +159,8 @@ GtkWidget* make_window(const WindowRow& row) {
 
 int main(int argc, char** argv) {
     gdk_set_allowed_backends("x11");
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--cpu-painting") == 0) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", TRUE);
     gtk_init(&argc, &argv);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -162,6 +168,8 @@ int main(int argc, char** argv) {
             g_frame_loop = true;
         } else if (arg == "--no-compositing") {
             g_no_compositing = true;
+        } else if (arg == "--cpu-painting") {
+            // taken before the toolkit started
         } else if (arg == "--pictures" && i + 1 < argc) {
             g_picture_dir = argv[++i];
         } else if (arg == "--picture" && i + 1 < argc) {

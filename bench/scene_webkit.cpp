@@ -1,5 +1,5 @@
 // Scene drawing in the widget's own engine, set up as the widget sets it up
-// (its web context and view settings): WebKitGTK, three windows at the
+// (its engine environment, web context and view settings): WebKitGTK, three windows at the
 // widget's sizes whose views share one sandboxed web process, each showing
 // page/index.html for its piece. A small stand-in bridge is injected at
 // document start (get_assets_path answers, click-through is refused, event
@@ -191,6 +191,7 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     gdk_set_allowed_backends("x11");
+    host::gtk::prepare_engine_environment();
     gtk_init(&argc, &argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: scene_webkit PAGE_DIR FILE [LOADS]\n");

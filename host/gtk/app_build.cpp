@@ -8,6 +8,7 @@
 #include "host/core/event_hub.h"
 #include "host/fatal.h"
 #include "host/gtk/dialog.h"
+#include "host/gtk/engine_settings.h"
 #include "host/gtk/gtk_platform.h"
 #include "host/gtk/main_loop.h"
 #include "host/host.h"
@@ -51,6 +52,7 @@ Result<App> AppBuilder::build(manifest::AppManifest manifest) {
     // Absolute positions, keep-above and the XEmbed tray need X11 (Wayland
     // sessions run it through XWayland).
     gdk_set_allowed_backends("x11");
+    gtk::prepare_engine_environment();
     if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open the X11 display"};
     gtk::mark_main_thread();
 

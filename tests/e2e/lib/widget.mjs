@@ -191,3 +191,46 @@ export async function screenWhenStill(desk, file, area, timeout = 5000) {
   }, { timeout, what: 'the screen to settle' });
   return file;
 }
+
+// Loads the arrangement `file` as a person does: "Load Bouquet (.petrune)",
+// the path typed into the open dialog (ctrl+L), Return. Returns once the
+// dialog has closed and the screen has settled, so that the next click on
+// the tray is not lost while the window manager re-stacks the windows.
+export async function loadThroughDialog(desk, app, file) {
+  const dialogOpen = () => desk.windowNamed(app.proc.pid, 'Open Bouquet');
+  await chooseTrayItem(desk, 'load');
+  const dialog = await waitFor(dialogOpen, { timeout: 10000, what: 'the open dialog' });
+  await desk.xdotool('windowactivate', '--sync', dialog.id);
+  await desk.xdotool('key', 'ctrl+l');
+  await desk.xdotool('type', '--delay', 20, file);
+  // The first Return may only close the location's completion popup.
+  let presses = 0;
+  await waitFor(async () => {
+    if (!(await dialogOpen())) return true;
+    if (presses++ < 3) await desk.xdotool('key', 'Return');
+    return false;
+  }, { timeout: 10000, interval: 700, what: 'the open dialog to close' });
+  await screenWhenStill(desk, path.join(desk.dir, 'settle.png'), undefined, 20000);
+}
+
+// The smallest screen area that holds all of `wins`.
+export function areaOf(wins) {
+  const all = Object.values(wins);
+  const x = Math.min(...all.map((w) => w.x));
+  const y = Math.min(...all.map((w) => w.y));
+  return { x, y, width: Math.max(...all.map((w) => w.x + w.width)) - x, height: Math.max(...all.map((w) => w.y + w.height)) - y };
+}
+
+// For each window of `wins`, how many of its pixels differ (by more than a
+// small tolerance) between two shots of `areaOf(wins)`.
+export async function differingPixels(desk, wins, a, b) {
+  const area = areaOf(wins);
+  const out = {};
+  for (const [label, w] of Object.entries(wins)) {
+    const crop = `[${w.width}x${w.height}+${w.x - area.x}+${w.y - area.y}]`;
+    const text = await desk.text('compare', ['-metric', 'AE', '-fuzz', '8%', `${a}${crop}`, `${b}${crop}`, 'null:'],
+      { allowFailure: true, stderr: true });
+    out[label] = Number.parseFloat(text);
+  }
+  return out;
+}
