@@ -8,14 +8,19 @@
 # BUILD_DIR (default build-bench, a Release build) holds florivex,
 # startup_probe and bare_three_windows; they are built first. WIDGET names
 # another florivex to measure instead (an older build, for before and after).
-#  - RUNS starts of each with nothing loaded: the median time from process
-#    start to three painted windows, and the total PSS 5 s after start.
+#  - RUNS starts of the widget, of the bare program drawing as the widget
+#    does (compositing, layers painted by the processor) and of the bare
+#    program with the engine's defaults, each with nothing loaded: the median
+#    time from process start to three painted windows, and the total PSS 5 s
+#    after start.
 #  - IDLE_RUNS runs of the widget showing examples/full.petrune, of the bare
 #    program, of the bare program with the widget page's per-frame loop in
 #    its three views, and of that again showing the example's pictures as
-#    plain images, with the engine's defaults and with compositing off as the
-#    widget has it: the total PSS of the process tree 12 s after start and
-#    the CPU of the whole tree over the 20 s after that.
+#    plain images (the floor: what those pictures cost any program drawing
+#    the way the widget does), all drawing as the widget does; and, for
+#    comparison, the bare program with the pictures and the engine's
+#    defaults, and with compositing off: the total PSS of the process tree
+#    12 s after start and the CPU of the whole tree over the 20 s after that.
 # Prints every run, the medians and their ratios.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -81,9 +86,14 @@ median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{v[NR]=$1} END {print (
 
 echo "widget: $widget"
 echo "start-up, $runs runs each (display $DISPLAY), load $(cut -d' ' -f1-3 /proc/loadavg)"
+bare=$build/bench/bare_three_windows
 for i in $(seq "$runs"); do
-  for name in florivex bare; do
-    if [[ $name == florivex ]]; then program=("$widget"); else program=("$build/bench/bare_three_windows"); fi
+  for name in florivex bare bare-defaults; do
+    case $name in
+      florivex) program=("$widget") ;;
+      bare) program=("$bare" --cpu-painting) ;;
+      bare-defaults) program=("$bare") ;;
+    esac
     run_one "$name" --pss-after 5000 -- "${program[@]}"
     times[$name]+="$last_ms " pss[$name]+="$last_kb "
   done
@@ -106,42 +116,42 @@ PY
 )
 echo "idle, full example, $idle_runs runs each: PSS 12 s after start, CPU over the next 20 s"
 for i in $(seq "$idle_runs"); do
-  for name in florivex bare bare-loop bare-pictures bare-plain-pictures; do
+  for name in florivex bare bare-loop bare-pictures bare-pictures-defaults bare-plain-pictures; do
     case $name in
       florivex) program=("$widget" "$full") ;;
-      bare) program=("$build/bench/bare_three_windows") ;;
-      bare-loop) program=("$build/bench/bare_three_windows" --frame-loop) ;;
-      bare-pictures) program=("$build/bench/bare_three_windows" --frame-loop --pictures page "${picture_args[@]}") ;;
-      bare-plain-pictures)
-        program=("$build/bench/bare_three_windows" --frame-loop --no-compositing --pictures page "${picture_args[@]}") ;;
+      bare) program=("$bare" --cpu-painting) ;;
+      bare-loop) program=("$bare" --cpu-painting --frame-loop) ;;
+      bare-pictures) program=("$bare" --cpu-painting --frame-loop --pictures page "${picture_args[@]}") ;;
+      bare-pictures-defaults) program=("$bare" --frame-loop --pictures page "${picture_args[@]}") ;;
+      bare-plain-pictures) program=("$bare" --frame-loop --no-compositing --pictures page "${picture_args[@]}") ;;
     esac
     run_one "$name-idle" --pss-after 12000 --cpu-over 20000 -- "${program[@]}"
     idle_pss[$name]+="$last_kb " cpu[$name]+="$last_cpu "
   done
 done
 
-for name in florivex bare florivex-idle bare-idle bare-pictures-idle bare-plain-pictures-idle; do
+for name in florivex bare florivex-idle bare-idle bare-pictures-idle bare-pictures-defaults-idle bare-plain-pictures-idle; do
   echo "Pss by process, last run of $name:"
   grep '^  pid ' "$work/$name.log" | sed 's/^/  /'
 done
 echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-awk -v ta="$(median "${times[florivex]}")" -v tb="$(median "${times[bare]}")" \
-    -v ma="$(median "${pss[florivex]}")" -v mb="$(median "${pss[bare]}")" \
+awk -v ta="$(median "${times[florivex]}")" -v tb="$(median "${times[bare]}")" -v td="$(median "${times[bare-defaults]}")" \
+    -v ma="$(median "${pss[florivex]}")" -v mb="$(median "${pss[bare]}")" -v md="$(median "${pss[bare-defaults]}")" \
     -v fa="$(median "${idle_pss[florivex]}")" -v fb="$(median "${idle_pss[bare]}")" \
     -v fl="$(median "${idle_pss[bare-loop]}")" -v fp="$(median "${idle_pss[bare-pictures]}")" \
-    -v fq="$(median "${idle_pss[bare-plain-pictures]}")" \
+    -v fd="$(median "${idle_pss[bare-pictures-defaults]}")" -v fq="$(median "${idle_pss[bare-plain-pictures]}")" \
     -v ca="$(median "${cpu[florivex]}")" -v cb="$(median "${cpu[bare]}")" -v cl="$(median "${cpu[bare-loop]}")" 'BEGIN {
-  printf "time to three painted windows (median): florivex %.0f ms, bare %.0f ms, ratio %.3f (target <= 1.10: %s)\n",
-    ta, tb, ta / tb, (ta / tb <= 1.10) ? "met" : "NOT met"
-  printf "total PSS 5 s after start (median):     florivex %.1f MB, bare %.1f MB, ratio %.3f\n",
-    ma / 1024, mb / 1024, ma / mb
-  printf "total PSS 12 s, full example (median):  florivex %.1f MB, bare %.1f MB, ratio %.3f (target <= 1.15: %s); bare with the loop %.1f MB\n",
-    fa / 1024, fb / 1024, fa / fb, (fa / fb <= 1.15) ? "met" : "NOT met", fl / 1024
-  printf "                                        bare with the loop and the same pictures %.1f MB: florivex / that %.3f\n",
-    fp / 1024, fa / fp
-  printf "                                        the same without compositing %.1f MB: that / bare %.3f, florivex / that %.3f\n",
-    fq / 1024, fq / fb, fa / fq
+  printf "time to three painted windows (median): florivex %.0f ms, bare %.0f ms, ratio %.3f (target <= 1.10: %s); bare with the engine defaults %.0f ms, ratio %.3f\n",
+    ta, tb, ta / tb, (ta / tb <= 1.10) ? "met" : "NOT met", td, ta / td
+  printf "total PSS 5 s after start (median):     florivex %.1f MB, bare %.1f MB, ratio %.3f; bare with the engine defaults %.1f MB, ratio %.3f\n",
+    ma / 1024, mb / 1024, ma / mb, md / 1024, ma / md
+  printf "total PSS 12 s, full example (median):  florivex %.1f MB; bare %.1f MB, ratio %.3f; bare with the loop %.1f MB\n",
+    fa / 1024, fb / 1024, fa / fb, fl / 1024
+  printf "                                        the floor, bare with the loop and the same pictures %.1f MB: florivex / floor %.3f (target <= 1.10: %s)\n",
+    fp / 1024, fa / fp, (fa / fp <= 1.10) ? "met" : "NOT met"
+  printf "                                        the same pictures with the engine defaults %.1f MB (florivex / that %.3f), without compositing %.1f MB (florivex / that %.3f)\n",
+    fd / 1024, fa / fd, fq / 1024, fa / fq
   printf "idle CPU over 20 s (median, %% of a core): florivex %.2f, bare with the loop %.2f, ratio %.3f (target <= 1.10: %s); bare %.2f\n",
     ca, cl, ca / cl, (ca / cl <= 1.10) ? "met" : "NOT met", cb
 }'

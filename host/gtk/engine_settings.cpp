@@ -10,8 +10,9 @@ void prepare_engine_environment() {
     // every load several times slower. With a GPU the widget's still
     // pictures gain nothing from it either. The engine has no API for this
     // choice, only this variable, which its web processes read when they
-    // start.
-    g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", TRUE);
+    // start. One already set is left as it is: it is the engine's, and
+    // whoever sets it wants the engine to follow it.
+    g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
 }
 
 GObjectPtr<WebKitSettings> make_view_settings() {
