@@ -55,26 +55,6 @@ const flowerBoxes = (view) => view.page.evaluate(() =>
   })));
 
 describe('load-bouquet listener', () => {
-  const bad = [
-    { name: 'text that is not JSON', payload: '{"flowers": [' },
-    { name: 'an empty text', payload: '' },
-    { name: 'a text led by a byte-order mark', payload: '\uFEFF{"stuffie": "stuffies/Husky.png"}' },
-  ];
-  for (const { name, payload } of bad) {
-    it(`leaves the scene unchanged for ${name}`, async () => {
-      await withView({ type: 'stuffie' }, async (view) => {
-        await view.emit(JSON.stringify({ stuffie: 'stuffies/BlackCat.png' }));
-        const before = await view.page.evaluate(() => document.getElementById('scene').innerHTML);
-        await view.emit(payload);
-        const errors = await waitForLog(view, PARSE_ERROR);
-        assert.equal(errors.length, 1);
-        assert.equal(errors[0].level, 'error');
-        assert.equal(errors[0].value.error, 'SyntaxError');
-        assert.equal(await view.page.evaluate(() => document.getElementById('scene').innerHTML), before);
-      });
-    });
-  }
-
   it('draws a payload that is not text as it is', async () => {
     await withView({ type: 'stuffie' }, async (view) => {
       await view.emit({ stuffie: { asset: '../assets/stuffies/Husky.png' } });
@@ -333,6 +313,7 @@ describe('stuffie and card windows', () => {
     ['markup, shown as typed', '<b>bold</b> & <img src=x onerror="window.hacked=1">', '<b>bold</b> & <img src=x onerror="window.hacked=1">'],
     ['a number, as its digits', 42, '42'],
     ['zero, as its digit', 0, '0'],
+    ['a list, as String() joins it', [1, [2, null, [3]], 'x', true, {}], '1,2,,3,x,true,[object Object]'],
     ['an empty text, not drawn', '', null],
     ['missing, not drawn', undefined, null],
   ];
@@ -349,6 +330,14 @@ describe('stuffie and card windows', () => {
       });
     });
   }
+
+  it('draws a message of lists nested deeper than the stack goes as its text', async () => {
+    await withView({ type: 'card' }, async (view) => {
+      const depth = 100_000;
+      await view.emit(`{"card": "cards/Card1a.png", "cardMessage": ${'['.repeat(depth)}"deep", 7${']'.repeat(depth)}}`);
+      assert.equal(await view.page.evaluate(() => document.querySelector('.card-message')?.textContent), 'deep,7');
+    });
+  });
 
   const absentCards = [['missing', undefined], ['an empty text', ''], ['null', null], ['a number', 7],
     ['an object without asset', { path: 'cards/Card1a.png' }], ['an empty asset', { asset: '' }]];
@@ -401,26 +390,9 @@ describe('values', () => {
   });
 });
 
-describe('arrangements of the wrong shape', () => {
-  const DEAD_ROSE = 'flowers-normalized/Dead Rose.png';
-  // Each with the fault that the console line must name.
-  const wrong = [
-    ['null', /the arrangement is null, not an object/],
-    ['42', /the arrangement is a number, not an object/],
-    ['"text"', /the arrangement is a text, not an object/],
-    ['true', /the arrangement is a boolean, not an object/],
-    ['[1, 2]', /the arrangement is a list, not an object/],
-    ['[]', /the arrangement is a list, not an object/],
-    [`{"flowers": "${DEAD_ROSE}"}`, /flowers is a text, not a list/],
-    ['{"flowers": 3}', /flowers is a number, not a list/],
-    ['{"flowers": true}', /flowers is a boolean, not a list/],
-    [`{"flowers": {"asset": "${DEAD_ROSE}"}}`, /flowers is an object, not a list/],
-    [`{"flowers": ["${DEAD_ROSE}", 7, {"asset": 5}]}`, /flowers\[2\]\.asset is a number, not a path/],
-    ['{"flowers": [{"asset": []}]}', /flowers\[0\]\.asset is a list, not a path/],
-    ['{"balloon": {"asset": true}}', /balloon\.asset is a boolean, not a path/],
-    ['{"stuffie": {"asset": ["stuffies/Husky.png"]}}', /stuffie\.asset is a list, not a path/],
-    ['{"card": {"asset": {"path": "cards/Card1a.png"}}, "cardMessage": "hi"}', /card\.asset is an object, not a path/],
-  ];
+describe('which windows draw an arrangement and which keep their scene', () => {
+  const table = JSON.parse(readFileSync(path.join(repoRoot, 'tests', 'data', 'acceptance.json'), 'utf8'));
+  const textOf = ({ text, parts }) => text ?? parts.map(([piece, times]) => piece.repeat(times)).join('');
   const full = readFileSync(path.join(repoRoot, 'examples', 'full.petrune'), 'utf8');
 
   // The whole scene as it stands: every box's place, its markup (read after
@@ -432,30 +404,58 @@ describe('arrangements of the wrong shape', () => {
     const picture = await view.page.screenshot({ omitBackground: true });
     return { boxes, html, picture };
   };
+  const drawFull = async (view) => {
+    await view.emit(full);
+    await view.waitForPictures();
+    await view.page.waitForFunction(() =>
+      !document.querySelector('.vase-front') || document.querySelector('.vase-front').style.height,
+    null, { timeout: 10_000 });
+    // Marks the boxes of this drawing, so that a new drawing shows.
+    await view.page.evaluate(() => {
+      for (const el of document.getElementById('scene').children) el.__full = true;
+    });
+  };
+  const sceneState = (view) => view.page.evaluate(() => {
+    const boxes = [...document.getElementById('scene').children];
+    return { old: boxes.filter((el) => el.__full).length, count: boxes.length, last: boxes.at(-1)?.className };
+  });
 
-  for (const type of ['vase', 'stuffie', 'card']) {
-    it(`change nothing in the ${type} window and give one console line each`, async () => {
+  // "other" is a page whose type names none of the three pieces.
+  for (const [window, type] of [['vase', 'vase'], ['stuffie', 'stuffie'], ['card', 'card'], ['other', 'Vase']]) {
+    it(`in the ${window} window`, async () => {
       await withView({ type }, async (view) => {
-        await view.emit(full);
-        await view.waitForPictures();
-        await view.page.waitForFunction(() =>
-          !document.querySelector('.vase-front') || document.querySelector('.vase-front').style.height,
-        null, { timeout: 10_000 });
-        const before = await snapshot(view);
-        assert.ok(before.boxes.length > 1, 'the full arrangement is drawn');
+        await drawFull(view);
+        const full = await snapshot(view);
+        assert.ok(window === 'other' || full.boxes.length > 1, 'the full arrangement is drawn');
         let lines = 0;
-        for (const [text, cause] of wrong) {
-          await view.emit(text);
-          const errors = await waitForLog(view, PARSE_ERROR, lines + 1);
-          assert.equal(errors.length, lines + 1, `${text}: one line`);
-          lines += 1;
-          const { level, value, argc } = errors.at(-1);
-          assert.deepEqual({ level, error: value.error, argc }, { level: 'error', error: 'Error', argc: 2 }, text);
-          assert.match(value.message, cause, text);
-          const after = await snapshot(view);
-          assert.deepEqual(after.boxes, before.boxes, `${text}: the boxes are unchanged`);
-          assert.equal(after.html, before.html, `${text}: the markup is unchanged`);
-          assert.ok(after.picture.equals(before.picture), `${text}: the picture is unchanged`);
+        let showsFull = true;
+        for (const c of table.cases) {
+          const refused = c.refused_by.includes(window);
+          if (refused && !showsFull) {
+            await drawFull(view);
+            showsFull = true;
+          }
+          await view.emit(textOf(c));
+          const errors = (await view.logs()).filter((entry) => entry.lead === PARSE_ERROR);
+          const state = await sceneState(view);
+          if (refused) {
+            assert.equal(errors.length, lines + 1, `${c.name}: one line`);
+            lines += 1;
+            const { level, value, argc } = errors.at(-1);
+            assert.deepEqual({ level, argc }, { level: 'error', argc: 2 }, c.name);
+            assert.match(`${value.error}: ${value.message}`, new RegExp(c.fault), c.name);
+            assert.deepEqual(state, { old: full.boxes.length, count: full.boxes.length, last: 'close-hint' },
+              `${c.name}: the same boxes`);
+            const after = await snapshot(view);
+            assert.deepEqual(after.boxes, full.boxes, `${c.name}: the boxes are unchanged`);
+            assert.equal(after.html, full.html, `${c.name}: the markup is unchanged`);
+            assert.ok(after.picture.equals(full.picture), `${c.name}: the picture is unchanged`);
+          } else {
+            assert.equal(errors.length, lines, `${c.name}: drawn without a line`);
+            assert.deepEqual({ old: state.old, last: state.last }, { old: 0, last: 'close-hint' },
+              `${c.name}: drawn anew`);
+            showsFull = false;
+          }
         }
         assert.deepEqual(view.errors, []);
       });
