@@ -390,6 +390,9 @@ describe('values', () => {
   });
 });
 
+// The shell applies the same rule, tested on the same table
+// (tests/unit/shell/acceptance_test.cpp), to give each window back what it
+// drew once its web process has ended.
 describe('which windows draw an arrangement and which keep their scene', () => {
   const table = JSON.parse(readFileSync(path.join(repoRoot, 'tests', 'data', 'acceptance.json'), 'utf8'));
   const textOf = ({ text, parts }) => text ?? parts.map(([piece, times]) => piece.repeat(times)).join('');
