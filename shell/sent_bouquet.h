@@ -1,10 +1,12 @@
-// The last arrangement sent to the pages. A page whose web process ended
-// starts again with an empty scene; it is given this once more, so that the
-// windows show again what they showed before.
+// What each window showed last. A page whose web process ended starts again
+// with its start state; it is given back the last arrangement that its
+// window drew, so that every window shows again what it showed before, also
+// when a later arrangement was refused by some of them.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,16 +17,19 @@ namespace shell {
 // Managed in the host's state store.
 struct SentBouquet {
     std::mutex mutex;
-    std::optional<std::string> payload_json;  // of the last load-bouquet sent
+    // Per window label, the load-bouquet payload of the last arrangement that
+    // window drew; a window that drew none has no entry.
+    std::map<std::string, std::shared_ptr<const std::string>, std::less<>> drawn;
 };
 
 // Sends the arrangement text `text` as load-bouquet to every page and keeps
-// it as the last one sent. Sending and keeping are one step, so that what is
-// kept is what the pages drew last even when loads overlap.
+// it for each window that draws it (shell/acceptance.h). Sending and keeping
+// are one step, so that what is kept is what the windows drew last even when
+// loads overlap.
 host::Status send_bouquet(const host::HostHandle& handle, std::string text);
 
-// Sends the last arrangement again to the page of one window; nothing when
-// none was sent yet.
+// Sends the page of window `label` the last arrangement that window drew;
+// nothing when it drew none.
 void resend_bouquet(const host::HostHandle& handle, std::string_view label);
 
 }  // namespace shell

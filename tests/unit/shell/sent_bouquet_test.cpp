@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "fake_platform.h"
+#include "shell/acceptance.h"
 #include "shell/actions.h"
 #include "shell/loading.h"
 #include "shell/sent_bouquet.h"
@@ -24,44 +26,71 @@ void restart_page(const FakeHost& host, const std::string& label) {
     shell::window_event_callback{}(host::Window(host.handle, label), event);
 }
 
-TEST(SentBouquet, APageStartedAgainGetsTheLastArrangementThatWasSent) {
+// After a refused text, each window's page gets back what that window drew
+// last, or nothing when it drew nothing yet.
+TEST(SentBouquet, APageStartedAgainGetsTheLastArrangementItsWindowDrew) {
     const TempDir dir;
     FakeHost host;
     restart_page(host, "vase");
     EXPECT_TRUE(host.platform->emitted().empty()) << "nothing was sent yet, so nothing is sent again";
 
-    const std::string first = "{\"stuffie\":\"stuffies/Husky.png\"}";
-    const std::string last = "{\"card\":\"cards/Card2a.png\",\"cardMessage\":\"Gr\xC3\xBC\xC3\x9F\x65\"}";
+    // Drawn by the vase and the toy, refused by the card.
+    const std::string first = "{\"flowers\":[\"flowers-normalized/Dead Rose.png\"],\"card\":{\"asset\":5}}";
+    // Drawn by the vase and the card, refused by the toy.
+    const std::string second =
+        "{\"stuffie\":{\"asset\":true},\"card\":\"cards/Card2a.png\",\"cardMessage\":\"Gr\xC3\xBC\xC3\x9F\x65\"}";
     shell::load_bouquet_file(host.handle, dir.write("a.petrune", first).string());
-    shell::load_bouquet_file(host.handle, dir.write("b.petrune", last).string());
-    // A load that fails sends nothing, so the pages still show the last one.
+    restart_page(host, "card");
+    EXPECT_EQ(host.platform->emitted().size(), 1u) << "the card drew nothing yet, so nothing is sent again";
+    shell::load_bouquet_file(host.handle, dir.write("b.petrune", second).string());
+    // Refused by every window; a load that fails sends nothing.
+    shell::load_bouquet_file(host.handle, dir.write("c.petrune", "hello").string());
     testing::internal::CaptureStderr();
     shell::load_bouquet_file(host.handle, (dir.path() / "missing.petrune").string());
     EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(host.platform->emitted().size(), 3u) << "every text goes to every page";
+    EXPECT_EQ(nlohmann::json::parse(host.platform->emitted().back().payload), nlohmann::json("hello"));
 
-    for (const std::string label : {"card", "vase", "card"}) {
+    for (const auto& [label, drawn] : {std::pair{"card", second}, {"vase", second}, {"stuffie", first},
+                                       {"card", second}}) {
         SCOPED_TRACE(label);
         restart_page(host, label);
         const auto sent = host.platform->emitted().back();
         EXPECT_EQ(sent.target, label) << "only the page that started again";
         EXPECT_EQ(sent.event, "load-bouquet");
-        EXPECT_EQ(nlohmann::json::parse(sent.payload), nlohmann::json(last));
+        EXPECT_EQ(nlohmann::json::parse(sent.payload), nlohmann::json(drawn));
     }
-    EXPECT_EQ(host.platform->emitted().size(), 5u);
+    EXPECT_EQ(host.platform->emitted().size(), 7u);
     EXPECT_TRUE(host.platform->exit_codes.empty()) << "the vase page starting again is no close";
 }
 
-TEST(SentBouquet, WhatIsKeptIsWhatWasSentLastWhenLoadsOverlap) {
+TEST(SentBouquet, WhatIsKeptIsWhatEachWindowDrewLastWhenLoadsOverlap) {
     FakeHost host;
     std::vector<std::thread> loaders;
     for (int i = 0; i < 8; ++i)
         loaders.emplace_back([&host, i] {
-            for (int n = 0; n < 50; ++n) (void)shell::send_bouquet(host.handle, std::to_string(i * 100 + n));
+            // A faulty picture, refused by the card, the toy or the vase, or a
+            // number, drawn by every window.
+            const std::string pieces[] = {"card", "stuffie", "balloon"};
+            for (int n = 0; n < 60; ++n) {
+                const std::string number = std::to_string(i * 100 + n + 1);
+                const std::string text =
+                    n % 4 == 3 ? number : "{\"" + pieces[n % 4] + "\":{\"asset\":" + number + "}}";
+                (void)shell::send_bouquet(host.handle, text);
+            }
         });
     for (std::thread& loader : loaders) loader.join();
-    const std::string last_sent = host.platform->emitted().back().payload;
-    restart_page(host, "stuffie");
-    EXPECT_EQ(host.platform->emitted().back().payload, last_sent);
+    const std::vector<shell_test::Emitted> sent = host.platform->emitted();
+    for (const char* label : {"vase", "stuffie", "card"}) {
+        SCOPED_TRACE(label);
+        const auto drawn = std::find_if(sent.rbegin(), sent.rend(), [&](const shell_test::Emitted& e) {
+            const auto data = shell::parse_arrangement(nlohmann::json::parse(e.payload).get<std::string>());
+            return data && shell::piece_accepts(label, *data);
+        });
+        ASSERT_NE(drawn, sent.rend());
+        restart_page(host, label);
+        EXPECT_EQ(host.platform->emitted().back().payload, drawn->payload);
+    }
 }
 
 }  // namespace
