@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: unit tests (plain, with Address- and
+# Builds everything and runs every test: a check that the commands the
+# README starts with run as written there, unit tests (plain, with Address- and
 # UndefinedBehaviorSanitizer, and the threaded ones with ThreadSanitizer),
 # the fuzz targets for 30 s each, page tests in headless Chromium, and
 # end-to-end tests of the real program under Xvfb. Ends with "N passed,
@@ -16,6 +17,57 @@ problems=()
 
 bash scripts/install-deps.sh --test || { echo "installing the dependencies failed"; exit 1; }
 mkdir -p "$logs"
+
+# Each command that the README's "Start here" block names runs as written
+# there on a fresh clone: the file is there with its run bit (in git too,
+# since a clone takes the bit from there), it starts with "#!" and an
+# interpreter that is installed, and a path it is given is there. Nothing is
+# started. Each command counts as one test.
+start_commands() {
+  echo "== the README's first commands"
+  local block line cmd mode interpreter why word n=0
+  local -a words shebang
+  block=$(awk '/^## Start here/ { part = 1; next }
+               part && /^## / { exit }
+               part && /^```/ { if (code) exit; code = 1; next }
+               code' README.md)
+  while IFS= read -r line; do
+    read -ra words <<<"${line%%#*}"
+    ((${#words[@]})) || continue
+    n=$((n + 1)) cmd=${words[0]} why=
+    if [[ $cmd != */* ]]; then
+      command -v "$cmd" >/dev/null || why="not found on PATH"
+    elif [[ ! -f $cmd ]]; then
+      why="no such file"
+    elif [[ ! -x $cmd ]]; then
+      why="no run bit (chmod +x, and git update-index --chmod=+x)"
+    elif mode=$(git ls-files -s -- "$cmd" 2>/dev/null | awk '{ print $1 }') && [[ -n $mode && $mode != 100755 ]]; then
+      why="its mode in git is $mode: a fresh clone gets no run bit (git update-index --chmod=+x)"
+    elif ! IFS= read -r interpreter <"$cmd" || [[ $interpreter != '#!'* ]]; then
+      why="it does not start with #!"
+    else
+      read -ra shebang <<<"${interpreter#'#!'}"
+      if [[ ! -x ${shebang[0]:-} ]]; then
+        why="its interpreter ${shebang[0]:-(none)} is not there"
+      elif [[ ${shebang[0]##*/} == env ]] && ! command -v "${shebang[1]:-}" >/dev/null; then
+        why="its interpreter ${shebang[1]:-(none)} is not on PATH"
+      fi
+    fi
+    for word in "${words[@]:1}"; do
+      word=${word#[} word=${word%]}
+      [[ -z $why && $word == */* && ! -e $word ]] && why="the path it is given, $word, is not there"
+    done
+    if [[ -z $why ]]; then
+      passed=$((passed + 1)); echo "   $cmd: runs as written"
+    else
+      failed=$((failed + 1)); problems+=("README command $cmd"); echo "   $cmd: DOES NOT RUN AS WRITTEN: $why"
+    fi
+  done <<<"$block"
+  if ((n == 0)); then
+    failed=$((failed + 1)); problems+=("README commands"); echo "   the README's Start here block names no command"
+  fi
+}
+start_commands
 
 # Unit tests of the toolkit backend need a display: a private X server.
 exec 3< <(exec Xvfb -displayfd 1 -screen 0 1920x1080x24 +extension Composite -nolisten tcp 2>/dev/null)
