@@ -107,6 +107,8 @@ TEST(FindAssetsPath, NonUtf8BytesAreReplaced) {
 TEST(ReadPetruneFile, AnswersTheTextOrTheReason) {
     const TempDir dir;
     fs::create_symlink("/dev/zero", dir.path() / "z.petrune");
+    // The suffix counts for the file a link leads to as well.
+    fs::create_symlink(dir.write("b.PETRUNE", "{}"), dir.path() / "a.petrune");
     struct Case {
         std::string path;
         bool ok;
@@ -118,6 +120,8 @@ TEST(ReadPetruneFile, AnswersTheTextOrTheReason) {
         {(dir.path() / "missing.petrune").string(), false,
          "Failed to read petrune file: No such file or directory (os error 2)"},
         {(dir.path() / "missing").string(), false, "Failed to read petrune file: not a .petrune file"},
+        {dir.write("X.PETRUNE", "{}").string(), false, "Failed to read petrune file: not a .petrune file"},
+        {(dir.path() / "a.petrune").string(), false, "Failed to read petrune file: not a .petrune file"},
         {dir.write("big.petrune", std::string((1 << 20) + 1, ' ')).string(), false,
          "Failed to read petrune file: larger than 1 MiB"},
         {(dir.path() / "z.petrune").string(), false, "Failed to read petrune file: not a regular file"},
