@@ -224,7 +224,7 @@ void GtkPlatform::schedule_view_replacement() {
     // time, but its windows are always given their pages again.
     if (replacing_views_) return;
     replacing_views_ = true;
-    const std::chrono::milliseconds wait = restart_backoff_.process_ended(std::chrono::steady_clock::now());
+    const std::chrono::milliseconds wait = restart_backoff_.process_ended(config_.now());
     std::weak_ptr<GtkPlatform> weak = weak_from_this();
     auto replace = [weak] {
         if (auto self = weak.lock()) self->replace_dead_views();
@@ -260,7 +260,7 @@ void GtkPlatform::replace_dead_views() {
         if (!related) related = record->view->view();
         remade.push_back(label);
     }
-    restart_backoff_.views_made(std::chrono::steady_clock::now());
+    restart_backoff_.views_made(config_.now());
     // The program may now give the new pages what the old ones showed.
     for (const std::string& label : remade) {
         if (!find(label)) continue;

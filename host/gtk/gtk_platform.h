@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,6 +35,8 @@ struct PlatformConfig {
     std::unique_ptr<manifest::ResourceProvider> resources;
     WindowEventHandler window_event_handler;
     SetupHook setup_hook;
+    // The clock by which the restart back-off judges how long views lived.
+    std::function<RestartBackoff::Clock::time_point()> now = RestartBackoff::Clock::now;
 };
 
 class GtkPlatform : public Platform, public std::enable_shared_from_this<GtkPlatform> {

@@ -1,11 +1,22 @@
-// The page channel and the URI schemes with real web views. Needs an X
-// display (Xvfb will do); skipped without one.
+// The page channel, the URI schemes and the recovery from an ended web
+// process, with real web views. Needs an X display (Xvfb will do); skipped
+// without one.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "host/core/core_modules.h"
 #include "host/core/event_hub.h"
@@ -46,11 +57,18 @@ call('plugin:event|listen', {event: 'news', handler: 1}).then(
   () => call('report', {where: 'listener', what: 'listening', value: 'yes'}));
 </script></body></html>)";
 
+// A page that reports each of its loads under a name of its own.
+constexpr std::string_view kLoadCountingPage = R"(<!doctype html><html><body><script>
+window.webkit.messageHandlers.hostCall.postMessage(
+  {cmd: 'report', args: {where: 'counted', what: 'load ' + Math.random(), value: ''}});
+</script></body></html>)";
+
 class FakeResources : public manifest::ResourceProvider {
 public:
     std::optional<manifest::Bytes> get_resource(std::string_view path) const override {
         if (path == "/index.html") return manifest::Bytes(kPage.begin(), kPage.end());
         if (path == "/listen.html") return manifest::Bytes(kListeningPage.begin(), kListeningPage.end());
+        if (path == "/counted.html") return manifest::Bytes(kLoadCountingPage.begin(), kLoadCountingPage.end());
         if (path == "/data.json") return manifest::Bytes{'{', '}'};
         return std::nullopt;
     }
@@ -79,6 +97,39 @@ public:
     }
 };
 
+// The live web processes among this process's descendants.
+std::vector<pid_t> web_processes() {
+    struct Entry {
+        pid_t parent;
+        std::string name;
+        char state;
+    };
+    std::map<pid_t, Entry> entries;
+    for (const auto& dir : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = dir.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(dir.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // "pid (name) state parent ...", where the name may hold anything.
+        const auto open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 > line.size()) continue;
+        entries[std::stoi(pid)] = {std::atoi(line.c_str() + close + 4), line.substr(open + 1, close - open - 1),
+                                   line[close + 2]};
+    }
+    std::vector<pid_t> found;
+    for (const auto& [pid, entry] : entries) {
+        if (!entry.name.starts_with("WebKitWebProces") || entry.state == 'Z') continue;
+        for (pid_t up = entry.parent; up > 1 && entries.contains(up); up = entries[up].parent) {
+            if (up == ::getpid()) {
+                found.push_back(pid);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
 bool run_until(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
@@ -102,6 +153,7 @@ protected:
         config.resources = std::make_unique<FakeResources>();
         config.security.content_security_policy =
             "default-src 'self'; script-src 'self' 'unsafe-inline'; connect-src 'self' asset:";
+        config.now = [now = now_] { return *now; };
         platform_ = std::make_shared<GtkPlatform>(state, std::move(config));
         platform_->start_web_context();
         auto reports = reports_;
@@ -134,7 +186,19 @@ protected:
         platform_->set_call_gate(
             std::make_unique<CallGate>(std::move(table), std::move(modules), handler, HostHandle(platform_)));
     }
+    // A plain window with a page of the resources.
+    Status open_window(const std::string& label, const std::string& url) {
+        WindowOptions options;
+        options.label = label;
+        options.url = url;
+        options.decorations = false;
+        return platform_->create_window(options);
+    }
+
     std::shared_ptr<Reports> reports_ = std::make_shared<Reports>();
+    // The restart back-off's clock: it stands still unless a test moves it.
+    std::shared_ptr<RestartBackoff::Clock::time_point> now_ =
+        std::make_shared<RestartBackoff::Clock::time_point>(std::chrono::hours(1));
     std::shared_ptr<GtkPlatform> platform_;
 };
 
@@ -199,11 +263,7 @@ TEST_F(WebViewChannelTest, PageCallsAreAnsweredAndBoundToTheirView) {
 }
 
 TEST_F(WebViewChannelTest, AnEventThePageCannotTakeIsReportedNotDropped) {
-    WindowOptions options;
-    options.label = "listener";
-    options.url = "listen.html";
-    options.decorations = false;
-    ASSERT_TRUE(platform_->create_window(options));
+    ASSERT_TRUE(open_window("listener", "listen.html"));
     ASSERT_TRUE(run_until([&] { return reports_->count("listener") == 1; }));
 
     // The engine answers the delivery later; the capture is read in slices.
@@ -219,6 +279,48 @@ TEST_F(WebViewChannelTest, AnEventThePageCannotTakeIsReportedNotDropped) {
     }
     EXPECT_NE(err.find("florivex: the event news ("), std::string::npos) << err;
     EXPECT_NE(err.find("did not reach the page of window listener: "), std::string::npos) << err;
+}
+
+// The web process is killed again and again: the host gives the window its
+// page back at once at the start of a run of ends, after a wait while the
+// process keeps ending, and a minute of calm starts a new run.
+TEST_F(WebViewChannelTest, AfterACalmMinuteAnEndedWebProcessIsRecoveredAtOnce) {
+    // Those of other tests in this process are left alone.
+    const std::vector<pid_t> others = web_processes();
+    ASSERT_TRUE(open_window("counted", "counted.html"));
+    std::size_t loads = 1;
+    ASSERT_TRUE(run_until([&] { return reports_->count("counted") == loads; }));
+
+    struct End {
+        std::chrono::seconds lived;  // by the views before the process ends
+        const char* wait;  // what the host says of its wait; none: at once
+    };
+    const End ends[] = {
+        {std::chrono::seconds(0), nullptr},
+        {std::chrono::seconds(59), "ended 2 times in a row; its pages are loaded again in 0.5 s"},
+        {std::chrono::seconds(60), nullptr},
+        {std::chrono::seconds(1), "ended 2 times in a row; its pages are loaded again in 0.5 s"},
+    };
+    for (const End& end : ends) {
+        SCOPED_TRACE(end.lived.count());
+        *now_ += end.lived;
+        testing::internal::CaptureStderr();
+        std::vector<pid_t> engines = web_processes();
+        std::erase_if(engines, [&](pid_t pid) { return std::ranges::find(others, pid) != others.end(); });
+        for (pid_t pid : engines) ::kill(pid, SIGKILL);
+        const bool back = !engines.empty() && run_until([&] { return reports_->count("counted") == loads + 1; });
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_FALSE(engines.empty()) << "no web process to end";
+        ASSERT_TRUE(back) << err;
+        ++loads;
+        EXPECT_NE(err.find("florivex: the web process of window counted ended; loading its page again"),
+                  std::string::npos)
+            << err;
+        if (end.wait)
+            EXPECT_NE(err.find(std::string("florivex: the web process ") + end.wait), std::string::npos) << err;
+        else
+            EXPECT_EQ(err.find("times in a row"), std::string::npos) << err;
+    }
 }
 
 }  // namespace
