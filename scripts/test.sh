@@ -120,8 +120,11 @@ unit_suite asan build-asan "address;undefined" manifest_tests resources_tests ho
 unit_suite tsan build-tsan "thread" host_tests shell_tests
 
 # Each fuzz target runs for 30 s (all at once) in a sandbox whose file system
-# is read-only but for a private /tmp and the build directory; a clean run
-# counts as one pass, a finding (or a run that did not end well) as a failure.
+# is read-only but for a private /tmp and the build directory; the checkout is
+# mounted again over that /tmp, so that one that lives under /tmp is seen as
+# well. A clean run counts as one pass; a finding, a run that could not start
+# (the sandbox, the seeds or the dictionary) and one that did not end well
+# each count as a failure, and are told apart.
 fuzz_suite() {
   local dir=build-fuzz fuzz_time=${FLORIVEX_FUZZ_SECONDS:-30} targets=(page_server call_gate) t
   echo "== fuzz targets (${fuzz_time} s each)"
@@ -138,7 +141,8 @@ fuzz_suite() {
     local seeds=() extra=()
     [[ -d fuzz/corpus/$t ]] && seeds=("$root/fuzz/corpus/$t")
     [[ -f fuzz/$t.dict ]] && extra=(-dict="$root/fuzz/$t.dict")
-    timeout $((fuzz_time + 120)) bwrap --ro-bind / / --dev /dev --proc /proc --tmpfs /tmp --bind "$root/$dir" "$root/$dir" \
+    timeout $((fuzz_time + 120)) bwrap --ro-bind / / --dev /dev --proc /proc --tmpfs /tmp --ro-bind "$root" "$root" \
+      --bind "$root/$dir" "$root/$dir" \
       --unshare-pid --die-with-parent -- "$root/$dir/fuzz/${t}_fuzzer" -max_total_time="$fuzz_time" -print_final_stats=1 \
       -artifact_prefix="$out/$t-" "${extra[@]}" "$root/$dir/corpus/$t" "${seeds[@]}" >"$logs/fuzz-$t.log" 2>&1 &
     pids+=($!)
@@ -147,13 +151,25 @@ fuzz_suite() {
   for i in "${!pids[@]}"; do wait "${pids[$i]}"; codes[$i]=$?; done
   for i in "${!targets[@]}"; do
     t=${targets[$i]}
-    local runs
-    runs=$(grep -E '^stat::number_of_executed_units:' "$logs/fuzz-$t.log" | awk '{print $2}')
-    if [[ ${codes[$i]} -eq 0 ]] && grep -qE '^Done [0-9]+ runs' "$logs/fuzz-$t.log"; then
+    local log=$logs/fuzz-$t.log runs
+    runs=$(grep -E '^stat::number_of_executed_units:' "$log" | awk '{print $2}')
+    if [[ ${codes[$i]} -eq 0 ]] && grep -qE '^Done [0-9]+ runs' "$log"; then
       passed=$((passed + 1)); echo "   $t: clean, $runs runs"
+      continue
+    fi
+    failed=$((failed + 1)); problems+=("fuzz $t")
+    if grep -qE 'ERROR: libFuzzer|==[0-9]+==ERROR|^SUMMARY: |Test unit written to|call gate:|page server:' "$log"; then
+      echo "   $t: FINDING, see $log"
+      grep -E 'ERROR|SUMMARY|call gate:|page server:' "$log" | head -n 5
+    elif ! grep -qE '^INFO: Running with' "$log" || ! grep -qE '^#[0-9]+[[:space:]]+INITED' "$log" \
+         || grep -qE '^bwrap: |^ParseDictionaryFile' "$log"; then
+      # The sandbox, the fuzzer or its seed run never got going: nothing was
+      # fuzzed, so nothing was found either.
+      echo "   $t: could not start (status ${codes[$i]}), see $log"
+      grep -vE '^(INFO|MERGE|Dictionary|#[0-9])' "$log" | head -n 5
     else
-      failed=$((failed + 1)); problems+=("fuzz $t"); echo "   $t: FINDING, see $logs/fuzz-$t.log"
-      grep -E 'ERROR|SUMMARY|call gate:|page server:' "$logs/fuzz-$t.log" | head -n 5
+      echo "   $t: did not end well (status ${codes[$i]}) without a finding, see $log"
+      grep -vE '^(#[0-9]|stat::)' "$log" | tail -n 3
     fi
   done
 }
