@@ -1,15 +1,17 @@
 // A new arrangement replaces the old one on screen: after every change of
 // what the windows show, the screen holds exactly what a fresh start with
 // the new arrangement shows, nothing of the one before. Checked as a person
-// would change it (the open dialog, hiding a window), at scale 1 with a compositor, at twice the scale, and without a
+// would change it (the open dialog, hiding a window, a crash of the web
+// process), at scale 1 with a compositor, at twice the scale, and without a
 // compositor, each against fresh starts under the same conditions.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync, copyFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { Desktop, waitFor } from './lib/desktop.mjs';
 import {
-  REFERENCE, areaOf, chooseTrayItem, differingPixels, loadThroughDialog, screenWhenStill, waitForShown, widgetWindows,
+  REFERENCE, areaOf, chooseTrayItem, differingPixels, loadThroughDialog, screenWhenStill, waitForShown, webProcesses,
+  widgetWindows,
 } from './lib/widget.mjs';
 
 const SHOTS = process.env.FLORIVEX_E2E_SHOTS ?? path.resolve('build/e2e-shots');
@@ -28,8 +30,18 @@ function writeArrangements(desk) {
     files[name] = path.join(folder, `${name}.petrune`);
     copyFileSync(path.resolve(`examples/${name}.petrune`), files[name]);
   }
-  files.empty = path.join(folder, 'empty.petrune');
-  writeFileSync(files.empty, '{}');
+  const write = (name, text) => {
+    files[name] = path.join(folder, `${name}.petrune`);
+    writeFileSync(files[name], text);
+  };
+  write('empty', '{}');
+  write('hello', 'hello');
+  // `small` with a message on its card; and the same toy and card with the
+  // message beside flowers that the vase cannot draw (a number), so that
+  // only the toy and the card windows take it.
+  const small = JSON.parse(readFileSync(files.small, 'utf8'));
+  write('small-note', JSON.stringify({ ...small, cardMessage: 'See you soon' }));
+  write('note-only', JSON.stringify({ ...small, flowers: 5, cardMessage: 'See you soon' }));
   return files;
 }
 
@@ -122,7 +134,7 @@ async function replaceInTurn(desk, files, fresh, env, tag) {
 }
 
 test('at scale 1 every change on screen leaves what a fresh start shows', { timeout: 600000 }, async () => {
-  await onDesktop('x1', { compositor: true }, {}, ['full', 'small', 'empty'], async (desk, files, fresh) => {
+  await onDesktop('x1', { compositor: true }, {}, ['full', 'small', 'empty', 'small-note'], async (desk, files, fresh) => {
     const { app, wins } = await replaceInTurn(desk, files, fresh, {}, 'x1');
     try {
       // The fresh start of the full example is the one the reference pictures show.
@@ -144,6 +156,38 @@ test('at scale 1 every change on screen leaves what a fresh start shows', { time
       await chooseTrayItem(desk, 'toggle_stuffie');
       await waitForShown(desk, app, ALL);
       await expectShows(desk, wins, fresh.small, 'small loaded while the toy was hidden, the toy shown again', 'replace-x1-hidden.png');
+      // Hidden and shown again with nothing loaded in between (the card: a
+      // window shown again comes up above the others, and the card's
+      // overlaps none).
+      await chooseTrayItem(desk, 'toggle_card');
+      await waitForShown(desk, app, ['vase', 'stuffie']);
+      await chooseTrayItem(desk, 'toggle_card');
+      await waitForShown(desk, app, ALL);
+      await expectShows(desk, wins, fresh.small, 'the card hidden and shown again', 'replace-x1-card-shown.png');
+
+      // Text that is not an arrangement changes nothing; after a crash every
+      // window shows again what it showed, not the text sent last.
+      await loadThroughDialog(desk, app, files.hello);
+      await expectShows(desk, wins, fresh.small, 'text that is not JSON over small', 'replace-x1-hello.png');
+      let crashes = 0;
+      const crash = async () => {
+        const [engine] = webProcesses(app);
+        assert.ok(engine, 'a web process runs');
+        process.kill(engine, 'SIGKILL');
+        crashes += 1;
+        await waitFor(() => (app.stderr.match(/ended; loading its page again/g) ?? []).length === 3 * crashes,
+          { timeout: 15000, interval: 20, what: 'the views made anew' });
+      };
+      await crash();
+      await expectShows(desk, wins, fresh.small, 'small after a crash that followed a refused text', 'replace-x1-crash-1.png');
+
+      // An arrangement that only the toy and the card windows take: the vase
+      // keeps small's flowers, the card gets the message; after a crash each
+      // window gives back what it took last.
+      await loadThroughDialog(desk, app, files['note-only']);
+      await expectShows(desk, wins, fresh['small-note'], 'an arrangement the vase refuses', 'replace-x1-note.png');
+      await crash();
+      await expectShows(desk, wins, fresh['small-note'], 'each window after a crash', 'replace-x1-crash-2.png');
     } finally {
       await app.stop();
     }
