@@ -1,7 +1,7 @@
 #include "shell/file_text.h"
 
-#include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +16,9 @@ namespace shell {
 namespace {
 
 constexpr std::string_view kPetruneSuffix = ".petrune";
+// A power of two, so that the limit is a whole number of blocks.
+constexpr std::size_t kReadBlockBytes = 64 * 1024;
+static_assert(kMostArrangementBytes % kReadBlockBytes == 0);
 
 // Closes the descriptor it owns.
 class FileDescriptor {
@@ -33,6 +36,14 @@ private:
 };
 
 host::Error os_error(int code) { return host::Error{os_error_text(code)}; }
+
+// Why a file of this kind is not read; nothing for a regular file. A
+// directory gets the system's message that reading it would give.
+std::optional<host::Error> kind_refusal(const struct stat& info) {
+    if (S_ISREG(info.st_mode)) return std::nullopt;
+    if (S_ISDIR(info.st_mode)) return os_error(EISDIR);
+    return host::Error{kNotRegularText};
+}
 
 // The name of the file that `fd` is open on, links resolved.
 host::Result<std::string> opened_name(int fd) {
@@ -55,7 +66,7 @@ host::Result<std::string> read_arrangement_text(const std::string& path, FileNam
     // no effect; the check on the opened file below is the one that counts.
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return os_error(errno);
-    if (!S_ISREG(info.st_mode)) return host::Error{kNotRegularText};
+    if (auto refusal = kind_refusal(info)) return *refusal;
 
     int fd = -1;
     do {
@@ -65,7 +76,7 @@ host::Result<std::string> read_arrangement_text(const std::string& path, FileNam
     const FileDescriptor file(fd);
 
     if (::fstat(file.get(), &info) != 0) return os_error(errno);
-    if (!S_ISREG(info.st_mode)) return host::Error{kNotRegularText};
+    if (auto refusal = kind_refusal(info)) return *refusal;
     if (info.st_size > static_cast<off_t>(kMostArrangementBytes)) return host::Error{kTooLargeText};
     if (names == FileNames::petrune_only) {
         auto name = opened_name(file.get());
@@ -76,13 +87,15 @@ host::Result<std::string> read_arrangement_text(const std::string& path, FileNam
     if (flags >= 0) (void)::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
 
     // The size from fstat is only a hint: the file may grow while it is read,
-    // and some report no size at all. One byte past the limit tells.
+    // and some report no size at all. Anything past the limit tells. Every
+    // read asks for a whole block: some files that never end (a process's
+    // page map) refuse a read whose length is not a multiple of their
+    // record.
     std::string text;
     text.reserve(static_cast<std::size_t>(info.st_size));
-    std::vector<char> buffer(64 * 1024);
+    std::vector<char> buffer(kReadBlockBytes);
     while (text.size() <= kMostArrangementBytes) {
-        const std::size_t room = std::min(buffer.size(), kMostArrangementBytes + 1 - text.size());
-        const ssize_t n = ::read(file.get(), buffer.data(), room);
+        const ssize_t n = ::read(file.get(), buffer.data(), buffer.size());
         if (n < 0) {
             if (errno == EINTR) continue;
             return os_error(errno);

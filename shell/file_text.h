@@ -23,9 +23,10 @@ inline constexpr const char* kNotPetruneText = "not a .petrune file";
 enum class FileNames { any, petrune_only };
 
 // The file's whole text, unchanged (a byte-order mark stays). Never blocks on
-// a pipe or device and never reads more than kMostArrangementBytes + 1 bytes.
-// The error is the system's message with its code for an OS failure, or one
-// of the texts above.
+// a pipe or device, reads in blocks of 64 KiB and stops after the first one
+// that passes kMostArrangementBytes. The error is the system's message with
+// its code for an OS failure (a directory gets the one reading it would
+// give), or one of the texts above.
 host::Result<std::string> read_arrangement_text(const std::string& path,
                                                 FileNames names = FileNames::any);
 

@@ -26,25 +26,31 @@ function residentBytes(pid) {
 }
 
 const cases = [
-  ['an endless file (a link to /dev/zero)', (dir) => {
+  ['an endless file (a link to /dev/zero)', 'not a regular file', (dir) => {
     const file = path.join(dir, 'z.petrune');
     symlinkSync('/dev/zero', file);
     return file;
   }],
-  ['a named pipe that nobody writes to', (dir) => {
+  ['a named pipe that nobody writes to', 'not a regular file', (dir) => {
     const file = path.join(dir, 'p.petrune');
     execFileSync('mkfifo', [file]);
     return file;
   }],
+  // A regular file that reports no size and refuses reads of an odd length.
+  ['an endless regular file (a link to /proc/self/pagemap)', 'larger than 1 MiB', (dir) => {
+    const file = path.join(dir, 'x.petrune');
+    symlinkSync('/proc/self/pagemap', file);
+    return file;
+  }],
 ];
 
-for (const [what, make] of cases) {
+for (const [what, reason, make] of cases) {
   test(`${what} gives one line, memory stays small and the program goes on`, async () => {
     const file = make(desk.dir);
     const app = desk.startApp([file]);
     await app.waitForOutput(/Failed to load petrune file /, 15000);
     const lines = app.stderr.split('\n').filter((l) => l.startsWith('Failed to load petrune file '));
-    assert.deepEqual(lines, [`Failed to load petrune file ${file}: not a regular file`]);
+    assert.deepEqual(lines, [`Failed to load petrune file ${file}: ${reason}`]);
     await waitForShown(desk, app, ['vase', 'stuffie', 'card'], 20000);
     assert.equal(app.exited, null, 'the program still runs');
     const rss = residentBytes(app.proc.pid);

@@ -33,6 +33,9 @@ TEST(ReadArrangementText, ReadsRegularFilesUpTo1MiBAndRefusesEverythingElse) {
     fs::create_symlink("/dev/zero", dir.path() / "z.petrune");
     fs::create_symlink(dir.path() / "nowhere.petrune", dir.path() / "dangling.petrune");
     fs::create_directory(dir.path() / "d.petrune");
+    // A regular file that reports no size, never ends and refuses reads of
+    // an odd number of bytes.
+    fs::create_symlink("/proc/self/pagemap", dir.path() / "x.petrune");
     const std::string plain = dir.write("b.petrune", "{\"flowers\":[]}").string();
 
     struct Case {
@@ -47,7 +50,8 @@ TEST(ReadArrangementText, ReadsRegularFilesUpTo1MiBAndRefusesEverythingElse) {
         {"named pipe", pipe, {false, "not a regular file"}},
         {"link to /dev/zero", (dir.path() / "z.petrune").string(), {false, "not a regular file"}},
         {"/dev/zero", "/dev/zero", {false, "not a regular file"}},
-        {"directory", (dir.path() / "d.petrune").string(), {false, "not a regular file"}},
+        {"directory", (dir.path() / "d.petrune").string(), {false, "Is a directory (os error 21)"}},
+        {"endless regular file", (dir.path() / "x.petrune").string(), {false, "larger than 1 MiB"}},
         {"dangling link", (dir.path() / "dangling.petrune").string(),
          {false, "No such file or directory (os error 2)"}},
         {"NUL in the path", plain + std::string(1, '\0') + ".petrune", {false, "the path contains a NUL byte"}},

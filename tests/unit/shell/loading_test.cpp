@@ -26,7 +26,7 @@ TEST(LoadBouquetFile, UnreadableFilesGiveOneLineAndNoEvent) {
         std::string reason;
     };
     for (const Case& c : {Case{missing, "No such file or directory (os error 2)"},
-                          Case{dir.path().string(), "not a regular file"},
+                          Case{dir.path().string(), "Is a directory (os error 21)"},
                           Case{bad, "stream did not contain valid UTF-8"}}) {
         SCOPED_TRACE(c.path);
         FakeHost host;
