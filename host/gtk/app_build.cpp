@@ -11,6 +11,7 @@
 #include "host/gtk/engine_settings.h"
 #include "host/gtk/gtk_platform.h"
 #include "host/gtk/main_loop.h"
+#include "host/gtk/web_context.h"
 #include "host/host.h"
 #include "manifest/app_manifest.h"
 
@@ -55,6 +56,8 @@ Result<App> AppBuilder::build(manifest::AppManifest manifest) {
     gtk::prepare_engine_environment();
     if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open the X11 display"};
     gtk::mark_main_thread();
+    if (Status dirs = check_directories(gtk::engine_directories(manifest.settings.identifier)); !dirs)
+        return Error{dirs.error()};
 
     Registrations& regs = registrations();
     gtk::PlatformConfig config;

@@ -1,7 +1,10 @@
 // Starting the widget: environment, tray icon, the three windows, the page
-// start-up messages, a missing command-line arrangement, ending on SIGTERM.
+// start-up messages, a missing command-line arrangement, ending on SIGTERM,
+// and home or data directories that the web engine cannot use.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import path from 'node:path';
 import { Desktop, descendants, readProc, waitFor } from './lib/desktop.mjs';
 import { toolkitComplaints, trayIcon, widgetWindows } from './lib/widget.mjs';
 
@@ -81,3 +84,28 @@ test('the process ends when sent SIGTERM', async () => {
   process.kill(app.proc.pid, 'SIGTERM');
   await app.exitWithin(10000);
 });
+
+// Each environment names a directory the web engine or its sandbox cannot
+// use; the program says which and why in its one fatal line, before any web
+// process exists.
+const UNUSABLE = [
+  ...[['XDG_DATA_HOME', 'data'], ['XDG_CACHE_HOME', 'cache'], ['XDG_CONFIG_HOME', 'configuration'],
+    ['XDG_RUNTIME_DIR', 'runtime'], ['HOME', 'home']].map(([name, role]) =>
+    [name, (file) => ({ [name]: file }), (file) => `the ${role} directory ${file}: Not a directory`]),
+  // With no variable set, the runtime directory falls back to the cache
+  // directory below the home, and nothing can be made in /proc.
+  ['HOME=/proc alone', () => ({ HOME: '/proc', XDG_DATA_HOME: undefined, XDG_CACHE_HOME: undefined,
+    XDG_CONFIG_HOME: undefined, XDG_RUNTIME_DIR: undefined }),
+  () => 'the runtime directory /proc/.cache: No such file or directory'],
+];
+
+for (const [what, env, reason] of UNUSABLE) {
+  test(`a directory that cannot be used (${what}) ends the program with one line naming it`, async () => {
+    const file = path.join(desk.dir, 'a-file');
+    writeFileSync(file, 'not a directory');
+    const bad = desk.startApp([], { env: env(file) });
+    assert.deepEqual(await bad.exitWithin(10000), { code: 1, signal: null });
+    assert.deepEqual(bad.stderr.split('\n').filter(Boolean),
+      [`florivex: fatal error: error while building the application: cannot use ${reason(file)}`]);
+  });
+}
