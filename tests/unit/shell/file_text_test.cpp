@@ -1,10 +1,15 @@
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "shell/file_text.h"
+#include "swap_on_open.h"
 #include "temp_dir.h"
 
 namespace {
@@ -65,6 +70,35 @@ TEST(ReadArrangementText, ReadsRegularFilesUpTo1MiBAndRefusesEverythingElse) {
             EXPECT_TRUE(got.value == c.want.value) << "the text differs, " << got.value.size() << " bytes";
         else
             EXPECT_EQ(got.value, c.want.value);
+    }
+}
+
+// A pipe put over the path after the reader has looked at it and before it
+// opens it: the reader answers at once, whether the pipe has no writer (an
+// open that waits for one) or a writer that never writes (a read that waits).
+TEST(ReadArrangementText, APipeSwappedOverThePathNeverBlocks) {
+    const TempDir dir;
+    const std::string path = (dir.path() / "b.petrune").string();
+    const std::string pipe = (dir.path() / "pipe").string();
+    for (const bool writer : {false, true}) {
+        SCOPED_TRACE(writer ? "a writer that never writes" : "no writer");
+        fs::remove(path);
+        dir.write("b.petrune", "{}");
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        // Both ends held here: a writer that stays silent.
+        const int held = writer ? ::open(pipe.c_str(), O_RDWR | O_NONBLOCK) : -1;
+        shell_test::swap_on_open(path, pipe);
+        auto reading = std::async(std::launch::async, [&] { return read(path); });
+        // A guard against a reader that hangs, not a measure: an answer takes
+        // microseconds.
+        const bool answered = reading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        EXPECT_TRUE(answered) << "the reader blocks";
+        if (!answered && !writer) ::close(::open(path.c_str(), O_WRONLY));  // lets its open go on
+        if (held >= 0) ::close(held);  // ends a blocked read
+        const Outcome got = reading.get();
+        EXPECT_TRUE(shell_test::swapped_on_open());
+        EXPECT_FALSE(got.ok);
+        EXPECT_EQ(got.value, "not a regular file");
     }
 }
 
