@@ -4,7 +4,7 @@
 // to be started afresh for the next one.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync, copyFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync, copyFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { Desktop, waitFor } from './lib/desktop.mjs';
 import {
@@ -20,6 +20,7 @@ let app;
 let dirty = false;  // the last step did not finish: the widget's state is unknown
 
 let folder;
+let chooserSettings;  // the file chooser's settings file, written each time it closes
 
 // The widget as every step expects to find it: all three pieces shown.
 async function startWidget() {
@@ -62,7 +63,8 @@ before(async () => {
   writeFileSync(path.join(folder, 'notes.txt'), 'not an arrangement');
   const settings = path.join(desk.dir, 'config', 'glib-2.0', 'settings');
   mkdirSync(settings, { recursive: true });
-  writeFileSync(path.join(settings, 'keyfile'), "[org/gtk/settings/file-chooser]\nstartup-mode='cwd'\n");
+  chooserSettings = path.join(settings, 'keyfile');
+  writeFileSync(chooserSettings, "[org/gtk/settings/file-chooser]\nstartup-mode='cwd'\n");
   await startWidget();
 });
 
@@ -182,12 +184,18 @@ step('"Load Bouquet (.petrune)" opens the dialog; cancelling changes nothing, a 
   await openDialog();
   await desk.xdotool('key', 'ctrl+l');
   await desk.xdotool('type', '--delay', 20, path.join(folder, 'my bouquet.petrune'));
+  const settingsWritten = statSync(chooserSettings, { bigint: true }).mtimeNs;
   await desk.xdotool('key', 'Return');
   await waitFor(async () => (await inkFraction(desk, card)) > 0.1, { timeout: 10000, what: 'the card to be drawn' });
-  // Once the dialog has closed, the window manager re-stacks and re-focuses
-  // the windows; a click on the tray before the screen has settled can be
-  // lost (the menu then does not open).
+  // The chooser writes its settings as it closes. Once it has and the screen
+  // is still (the window manager has re-stacked and re-focused the windows;
+  // a click on the tray before that can be lost), the pick's own events
+  // have been handled and any toolkit complaint about them is on standard
+  // error.
+  await waitFor(() => statSync(chooserSettings, { bigint: true }).mtimeNs !== settingsWritten,
+    { timeout: 10000, what: 'the file chooser to write its settings' });
   await screenWhenStill(desk, path.join(desk.dir, 'settle.png'), { x: 0, y: 0, width: 1920, height: 1080 });
+  assert.deepEqual(toolkitComplaints(app.stderr), [], 'a pick by a typed path writes no toolkit complaints');
   await chooseTrayItem(desk, 'toggle_stuffie');
   await waitForShown(desk, app, ALL);
   await waitFor(async () => (await inkFraction(desk, toyArea)) > 0.1, { timeout: 10000, what: 'the toy to be drawn' });
