@@ -25,6 +25,11 @@ const TOLERANCE = 60;
 function writeArrangements(desk) {
   const folder = path.join(desk.dir, 'arrangements');
   mkdirSync(folder, { recursive: true });
+  // The open dialog starts in the working folder, not among the recent
+  // files, where a typed path and Return do not always close it.
+  const settings = path.join(desk.dir, 'config', 'glib-2.0', 'settings');
+  mkdirSync(settings, { recursive: true });
+  writeFileSync(path.join(settings, 'keyfile'), "[org/gtk/settings/file-chooser]\nstartup-mode='cwd'\n");
   const files = {};
   for (const name of ['full', 'small']) {
     files[name] = path.join(folder, `${name}.petrune`);
@@ -102,14 +107,15 @@ async function expectShows(desk, wins, fresh, what, shotName) {
 
 // Starts a desktop, takes the fresh starts of `names`, runs `body` with them
 // and ends everything.
-async function onDesktop(tag, options, env, names, body) {
+async function onDesktop(tag, options, desktopEnv, names, body) {
+  const env = { ...desktopEnv, GSETTINGS_BACKEND: 'keyfile' };
   mkdirSync(SHOTS, { recursive: true });
   const desk = await Desktop.start(options);
   try {
     const files = writeArrangements(desk);
     const fresh = {};
     for (const name of names) fresh[name] = await freshStart(desk, files[name], name, env, tag);
-    await body(desk, files, fresh);
+    await body(desk, files, fresh, env);
   } finally {
     await desk.stop();
   }
@@ -134,8 +140,8 @@ async function replaceInTurn(desk, files, fresh, env, tag) {
 }
 
 test('at scale 1 every change on screen leaves what a fresh start shows', { timeout: 600000 }, async () => {
-  await onDesktop('x1', { compositor: true }, {}, ['full', 'small', 'empty', 'small-note'], async (desk, files, fresh) => {
-    const { app, wins } = await replaceInTurn(desk, files, fresh, {}, 'x1');
+  await onDesktop('x1', { compositor: true }, {}, ['full', 'small', 'empty', 'small-note'], async (desk, files, fresh, env) => {
+    const { app, wins } = await replaceInTurn(desk, files, fresh, env, 'x1');
     try {
       // The fresh start of the full example is the one the reference pictures show.
       const area = areaOf(wins);
@@ -195,16 +201,15 @@ test('at scale 1 every change on screen leaves what a fresh start shows', { time
 });
 
 test('at twice the scale a new arrangement replaces the old one', { timeout: 600000 }, async () => {
-  const env = { GDK_SCALE: '2' };
-  await onDesktop('x2', { compositor: true, screen: '3840x2160' }, env, ['full', 'small', 'empty'], async (desk, files, fresh) => {
+  await onDesktop('x2', { compositor: true, screen: '3840x2160' }, { GDK_SCALE: '2' }, ['full', 'small', 'empty'], async (desk, files, fresh, env) => {
     const { app } = await replaceInTurn(desk, files, fresh, env, 'x2');
     await app.stop();
   });
 });
 
 test('without a compositor a new arrangement replaces the old one', { timeout: 600000 }, async () => {
-  await onDesktop('nocomp', { compositor: false }, {}, ['full', 'small', 'empty'], async (desk, files, fresh) => {
-    const { app } = await replaceInTurn(desk, files, fresh, {}, 'nocomp');
+  await onDesktop('nocomp', { compositor: false }, {}, ['full', 'small', 'empty'], async (desk, files, fresh, env) => {
+    const { app } = await replaceInTurn(desk, files, fresh, env, 'nocomp');
     await app.stop();
   });
 });
