@@ -14,7 +14,7 @@
 // With --pictures the window LABEL also shows the picture DIR/PATH as a plain
 // image HEIGHT px high, served through the same scheme: what the same
 // pictures cost without anything else of the widget's page. With
-// --no-compositing the views' settings switch accelerated compositing off,
+// --no-compositing the views' settings switch accelerated compositing off
 // (set through the API; otherwise the engine's defaults). With
 // --cpu-painting the compositor's layers are painted by the processor, as
 // the widget has them (the engine's environment variable, set before the

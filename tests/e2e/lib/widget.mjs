@@ -74,11 +74,7 @@ export const REFERENCE = path.resolve('tests/e2e/reference');
 // example shows: one shot of the area they cover, each window's part of it
 // compared with its picture (the shot is kept in `dir`).
 export async function showsFullExample(desk, wins, dir) {
-  const all = Object.values(wins);
-  const x = Math.min(...all.map((w) => w.x));
-  const y = Math.min(...all.map((w) => w.y));
-  const width = Math.max(...all.map((w) => w.x + w.width)) - x;
-  const height = Math.max(...all.map((w) => w.y + w.height)) - y;
+  const { x, y, width, height } = areaOf(wins);
   const shot = await desk.screenshot(path.join(dir, 'windows-now.png'), { x, y, width, height });
   for (const [label, win] of Object.entries(wins)) {
     const part = `${shot}[${win.width}x${win.height}+${win.x - x}+${win.y - y}]`;
