@@ -10,6 +10,7 @@
 #include "host/gtk/dialog.h"
 #include "host/gtk/engine_settings.h"
 #include "host/gtk/gtk_platform.h"
+#include "host/gtk/held_keys.h"
 #include "host/gtk/main_loop.h"
 #include "host/gtk/web_context.h"
 #include "host/host.h"
@@ -56,6 +57,7 @@ Result<App> AppBuilder::build(manifest::AppManifest manifest) {
     gtk::prepare_engine_environment();
     if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open the X11 display"};
     gtk::mark_main_thread();
+    gtk::hold_keys_until_focus_is_realized();
     if (Status dirs = check_directories(gtk::engine_directories(manifest.settings.identifier)); !dirs)
         return Error{dirs.error()};
 
