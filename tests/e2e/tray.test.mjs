@@ -8,7 +8,7 @@ import { mkdirSync, writeFileSync, copyFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { Desktop, waitFor } from './lib/desktop.mjs';
 import {
-  chooseTrayItem, inkFraction, toolkitComplaints, screenWhenStill, menuMarks, openTrayMenu, popupWindows, trayIcon, waitForShown, widgetWindows,
+  areaOf, chooseTrayItem, differingPixels, inkFraction, toolkitComplaints, screenWhenStill, menuMarks, openTrayMenu, popupWindows, trayIcon, waitForShown, widgetWindows,
 } from './lib/widget.mjs';
 
 const SHOTS = process.env.FLORIVEX_E2E_SHOTS ?? path.resolve('build/e2e-shots');
@@ -21,6 +21,9 @@ let dirty = false;  // the last step did not finish: the widget's state is unkno
 
 let folder;
 let chooserSettings;  // the file chooser's settings file, written each time it closes
+const settingsMtime = () => statSync(chooserSettings, { bigint: true }).mtimeNs;
+// Where the open dialog starts: 'cwd' (the working folder) or 'recent'.
+const startChooserIn = (mode) => writeFileSync(chooserSettings, `[org/gtk/settings/file-chooser]\nstartup-mode='${mode}'\n`);
 
 // The widget as every step expects to find it: all three pieces shown.
 async function startWidget() {
@@ -40,6 +43,14 @@ function step(name, body, { ownApp = false } = {}) {
     await body();
     dirty = false;
   });
+}
+
+const dialogOpen = () => desk.windowNamed(app.proc.pid, 'Open Bouquet');
+async function openDialog() {
+  await chooseTrayItem(desk, 'load');
+  const dialog = await waitFor(dialogOpen, { timeout: 10000, what: 'the open dialog' });
+  await desk.xdotool('windowactivate', '--sync', dialog.id);
+  return dialog;
 }
 
 // Fails if a menu opens within `ms` (longer than the double-click time).
@@ -64,7 +75,7 @@ before(async () => {
   const settings = path.join(desk.dir, 'config', 'glib-2.0', 'settings');
   mkdirSync(settings, { recursive: true });
   chooserSettings = path.join(settings, 'keyfile');
-  writeFileSync(chooserSettings, "[org/gtk/settings/file-chooser]\nstartup-mode='cwd'\n");
+  startChooserIn('cwd');
   await startWidget();
 });
 
@@ -156,13 +167,6 @@ step('Alt+F4 on the card hides it and clears its mark; "Show All" leaves it hidd
 });
 
 step('"Load Bouquet (.petrune)" opens the dialog; cancelling changes nothing, a typed path loads into every page', async () => {
-  const dialogOpen = () => desk.windowNamed(app.proc.pid, 'Open Bouquet');
-  const openDialog = async () => {
-    await chooseTrayItem(desk, 'load');
-    const dialog = await waitFor(dialogOpen, { timeout: 10000, what: 'the open dialog' });
-    await desk.xdotool('windowactivate', '--sync', dialog.id);
-    return dialog;
-  };
   const { card, stuffie } = await widgetWindows(desk, app);
   // The toy's window overlaps the vase's; measure only its own part.
   const toyArea = { ...stuffie, x: stuffie.x + 90, width: stuffie.width - 90 };
@@ -184,7 +188,7 @@ step('"Load Bouquet (.petrune)" opens the dialog; cancelling changes nothing, a 
   await openDialog();
   await desk.xdotool('key', 'ctrl+l');
   await desk.xdotool('type', '--delay', 20, path.join(folder, 'my bouquet.petrune'));
-  const settingsWritten = statSync(chooserSettings, { bigint: true }).mtimeNs;
+  const settingsWritten = settingsMtime();
   await desk.xdotool('key', 'Return');
   await waitFor(async () => (await inkFraction(desk, card)) > 0.1, { timeout: 10000, what: 'the card to be drawn' });
   // The chooser writes its settings as it closes. Once it has and the screen
@@ -192,8 +196,7 @@ step('"Load Bouquet (.petrune)" opens the dialog; cancelling changes nothing, a 
   // a click on the tray before that can be lost), the pick's own events
   // have been handled and any toolkit complaint about them is on standard
   // error.
-  await waitFor(() => statSync(chooserSettings, { bigint: true }).mtimeNs !== settingsWritten,
-    { timeout: 10000, what: 'the file chooser to write its settings' });
+  await waitFor(() => settingsMtime() !== settingsWritten, { timeout: 10000, what: 'the file chooser to write its settings' });
   await screenWhenStill(desk, path.join(desk.dir, 'settle.png'), { x: 0, y: 0, width: 1920, height: 1080 });
   assert.deepEqual(toolkitComplaints(app.stderr), [], 'a pick by a typed path writes no toolkit complaints');
   await chooseTrayItem(desk, 'toggle_stuffie');
@@ -201,6 +204,30 @@ step('"Load Bouquet (.petrune)" opens the dialog; cancelling changes nothing, a 
   await waitFor(async () => (await inkFraction(desk, toyArea)) > 0.1, { timeout: 10000, what: 'the toy to be drawn' });
   await desk.screenshot(path.join(SHOTS, 'loaded-from-dialog.png'), { x: 1160, y: 420, width: 760, height: 660 });
   assert.deepEqual(toolkitComplaints(app.stderr), [], 'a start and a load through the dialog write no toolkit complaints');
+});
+
+step('ctrl+L and a path typed at once in the recent files view: every key reaches the location field, the file loads', async () => {
+  // The pick before left a recent file, so the chooser opens among the
+  // recent files; there its location field slides in after ctrl+L while the
+  // keys typed next are already arriving.
+  startChooserIn('recent');
+  try {
+    const wins = await widgetWindows(desk, app);
+    const before = await screenWhenStill(desk, path.join(desk.dir, 'before-recent-pick.png'), areaOf(wins));
+    const dialog = await openDialog();
+    const settingsWritten = settingsMtime();
+    await desk.xdotool('key', '--delay', 0, 'ctrl+l', 'type', '--delay', 0, path.join(folder, 'another.petrune'));
+    await screenWhenStill(desk, path.join(SHOTS, 'recent-view-typed-path.png'), dialog);
+    await desk.xdotool('key', 'Return');
+    await waitFor(async () => !(await dialogOpen()), { timeout: 10000, what: 'the open dialog to take the typed path' });
+    await waitFor(() => settingsMtime() !== settingsWritten, { timeout: 10000, what: 'the file chooser to write its settings' });
+    const after = await screenWhenStill(desk, path.join(SHOTS, 'loaded-from-recent-view.png'), areaOf(wins), 20000);
+    const changed = await differingPixels(desk, wins, before, after);
+    assert.ok(Object.values(changed).every((n) => n > 1000), `every window shows the new arrangement (${JSON.stringify(changed)})`);
+    assert.deepEqual(toolkitComplaints(app.stderr), [], 'keys typed as the location field slides in write no toolkit complaints');
+  } finally {
+    startChooserIn('cwd');
+  }
 });
 
 step('"Close" ends the program with exit code 0', async () => {
