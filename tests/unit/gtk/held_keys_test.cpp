@@ -75,12 +75,12 @@ protected:
     void type(guint keyval) {
         GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(form_.window.get()));
         GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
-        GdkKeymapKey* keys = nullptr;
-        gint n_keys = 0;
+        GdkKeymapKey* entries = nullptr;
+        gint n_entries = 0;
         gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_window_get_display(window)), keyval,
-                                          &keys, &n_keys);
-        const guint16 code = n_keys > 0 ? static_cast<guint16>(keys[0].keycode) : 0;
-        g_free(keys);
+                                          &entries, &n_entries);
+        const GlibPtr<GdkKeymapKey, g_free> keys{entries};
+        const guint16 code = n_entries > 0 ? static_cast<guint16>(keys.get()[0].keycode) : 0;
         for (GdkEventType kind : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
             GlibPtr<GdkEvent, gdk_event_free> event{gdk_event_new(kind)};
             event->key.window = GDK_WINDOW(g_object_ref(window));
