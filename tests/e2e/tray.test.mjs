@@ -8,7 +8,7 @@ import { mkdirSync, writeFileSync, copyFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { Desktop, waitFor } from './lib/desktop.mjs';
 import {
-  areaOf, chooseTrayItem, differingPixels, inkFraction, toolkitComplaints, screenWhenStill, menuMarks, openTrayMenu, popupWindows, trayIcon, waitForShown, widgetWindows,
+  areaOf, chooseTrayItem, differingPixels, inkFraction, openDialog as openDialogFromTray, openDialogWindow, toolkitComplaints, screenWhenStill, menuMarks, openTrayMenu, popupWindows, trayIcon, waitForShown, widgetWindows,
 } from './lib/widget.mjs';
 
 const SHOTS = process.env.FLORIVEX_E2E_SHOTS ?? path.resolve('build/e2e-shots');
@@ -45,13 +45,8 @@ function step(name, body, { ownApp = false } = {}) {
   });
 }
 
-const dialogOpen = () => desk.windowNamed(app.proc.pid, 'Open Bouquet');
-async function openDialog() {
-  await chooseTrayItem(desk, 'load');
-  const dialog = await waitFor(dialogOpen, { timeout: 10000, what: 'the open dialog' });
-  await desk.xdotool('windowactivate', '--sync', dialog.id);
-  return dialog;
-}
+const dialogOpen = () => openDialogWindow(desk, app);
+const openDialog = () => openDialogFromTray(desk, app);
 
 // Fails if a menu opens within `ms` (longer than the double-click time).
 async function noMenuFor(ms) {

@@ -188,15 +188,25 @@ export async function screenWhenStill(desk, file, area, timeout = 5000) {
   return file;
 }
 
+// The program's open dialog on screen, or undefined.
+export const openDialogWindow = (desk, app) => desk.windowNamed(app.proc.pid, 'Open Bouquet');
+
+// Opens the dialog from the tray menu ("Load Bouquet (.petrune)") and gives
+// it the keyboard; returns its window.
+export async function openDialog(desk, app) {
+  await chooseTrayItem(desk, 'load');
+  const dialog = await waitFor(() => openDialogWindow(desk, app), { timeout: 10000, what: 'the open dialog' });
+  await desk.xdotool('windowactivate', '--sync', dialog.id);
+  return dialog;
+}
+
 // Loads the arrangement `file` as a person does: "Load Bouquet (.petrune)",
 // the path typed into the open dialog (ctrl+L), Return. Returns once the
 // dialog has closed and the screen has settled, so that the next click on
 // the tray is not lost while the window manager re-stacks the windows.
 export async function loadThroughDialog(desk, app, file) {
-  const dialogOpen = () => desk.windowNamed(app.proc.pid, 'Open Bouquet');
-  await chooseTrayItem(desk, 'load');
-  const dialog = await waitFor(dialogOpen, { timeout: 10000, what: 'the open dialog' });
-  await desk.xdotool('windowactivate', '--sync', dialog.id);
+  const dialogOpen = () => openDialogWindow(desk, app);
+  await openDialog(desk, app);
   await desk.xdotool('key', 'ctrl+l');
   await desk.xdotool('type', '--delay', 20, file);
   // The first Return may only close the location's completion popup.
