@@ -20,6 +20,7 @@ struct Form {
     GtkRevealer* slide = nullptr;
     GtkEntry* field = nullptr;
     std::vector<guint> window_keys;  // key presses the window itself saw
+    int window_releases = 0;         // key releases it saw
 };
 
 class HeldKeysTest : public testing::Test {
@@ -44,6 +45,10 @@ protected:
         static_cast<Form*>(form)->window_keys.push_back(event->keyval);
         return FALSE;
     }
+    static gboolean on_window_key_release(GtkWidget*, GdkEventKey*, gpointer form) {
+        ++static_cast<Form*>(form)->window_releases;
+        return FALSE;
+    }
 
     template <class Done>
     static bool run_until(Done done, int limit_ms = 5000) {
@@ -65,6 +70,7 @@ protected:
         gtk_box_pack_start(GTK_BOX(box), gtk_label_new("recent files"), TRUE, TRUE, 0);
         gtk_container_add(GTK_CONTAINER(form_.window.get()), box);
         g_signal_connect(form_.window.get(), "key-press-event", G_CALLBACK(on_window_key), &form_);
+        g_signal_connect(form_.window.get(), "key-release-event", G_CALLBACK(on_window_key_release), &form_);
         gtk_widget_show_all(GTK_WIDGET(form_.window.get()));
         EXPECT_TRUE(run_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(form_.window.get())); }));
         return form_;
@@ -111,6 +117,47 @@ TEST_F(HeldKeysTest, KeysTypedAsAFieldSlidesInReachItInOrder) {
     type(GDK_KEY_a);
     type(GDK_KEY_b);
     EXPECT_TRUE(run_until([&] { return text_of(form.field) == "/ab"; })) << text_of(form.field);
+    EXPECT_EQ(critical_count_, 0);
+}
+
+// The hold keeps its state for the whole process: a hold that is over must
+// leave nothing behind that stops the next one from handing its keys on.
+TEST_F(HeldKeysTest, EachHoldInTurnHandsItsKeysOn) {
+    for (const char* hold : {"first hold", "second hold"}) {
+        SCOPED_TRACE(hold);
+        if (form_.window) gtk_widget_destroy(GTK_WIDGET(form_.window.get()));
+        form_ = Form{};
+        Form& form = show_form();
+        gtk_revealer_set_reveal_child(form.slide, TRUE);
+        gtk_widget_grab_focus(GTK_WIDGET(form.field));
+        ASSERT_FALSE(gtk_widget_get_realized(GTK_WIDGET(form.field)));
+        type(GDK_KEY_slash);
+        type(GDK_KEY_a);
+        ASSERT_TRUE(run_until([&] { return text_of(form.field) == "/a"; })) << text_of(form.field);
+        // The hold is over once the last release is handed on too.
+        ASSERT_TRUE(run_until([&] { return form.window_releases == 2; }));
+    }
+    EXPECT_EQ(critical_count_, 0);
+}
+
+// A key that comes while earlier ones still wait goes behind them, even
+// when the field is already realized and only the hand-over is to come.
+TEST_F(HeldKeysTest, AKeyTypedBeforeTheHandOverComesAfterTheHeldOnes) {
+    Form& form = show_form();
+    gtk_revealer_set_transition_type(form.slide, GTK_REVEALER_TRANSITION_TYPE_NONE);  // shows at once
+    gtk_widget_grab_focus(GTK_WIDGET(form.field));
+    ASSERT_FALSE(gtk_widget_get_realized(GTK_WIDGET(form.field)));
+    type(GDK_KEY_slash);
+    ASSERT_TRUE(run_until([] { return !gdk_events_pending(); }));  // "/" is held now
+    ASSERT_EQ(text_of(form.field), "");
+    // The field is realized and "a" queued with no turn of the loop between,
+    // so "a" comes out of the toolkit's queue before the check timer looks
+    // at the held keys again (same priority, and the event source is older).
+    gtk_revealer_set_reveal_child(form.slide, TRUE);
+    ASSERT_TRUE(gtk_widget_get_realized(GTK_WIDGET(form.field)));
+    type(GDK_KEY_a);
+    ASSERT_TRUE(run_until([&] { return text_of(form.field).size() == 2; })) << text_of(form.field);
+    EXPECT_EQ(text_of(form.field), "/a");
     EXPECT_EQ(critical_count_, 0);
 }
 
