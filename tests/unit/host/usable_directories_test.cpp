@@ -1,9 +1,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ios>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "host/core/usable_directories.h"
 
@@ -61,6 +63,31 @@ TEST(CheckDirectories, TakesDirectoriesAndWhatCanBeMadeAndNamesTheFirstThatCanno
                                           {"the second", file.string()},
                                           {"the third", (file / "sub").string()}});
     EXPECT_EQ(first.error(), "cannot use the second " + file.string() + ": Not a directory");
+}
+
+// The engine's directories hold its cookies and caches: whatever the umask
+// lets through, each one made, parents included, is the user's alone.
+TEST(CheckDirectories, MakesEachDirectoryPrivateWithItsParents) {
+    const TempDir dir;
+    const fs::path data = dir.path / "data";
+    const fs::path cache = dir.path / "a" / "b" / "cache";
+    {
+        struct OpenUmask {
+            mode_t saved = ::umask(0);
+            ~OpenUmask() { ::umask(saved); }
+        };
+        const OpenUmask open_umask;
+        EXPECT_EQ(check_directories({{"the data directory", data.string(), true},
+                                     {"the cache directory", cache.string(), true}})
+                      .error(),
+                  "");
+    }
+    for (const fs::path& made : {data, dir.path / "a", dir.path / "a" / "b", cache}) {
+        SCOPED_TRACE(made.string());
+        struct stat info {};
+        ASSERT_EQ(::stat(made.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0700u) << "made with mode " << std::oct << (info.st_mode & 07777);
+    }
 }
 
 }  // namespace
