@@ -1,11 +1,16 @@
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "shell/file_text.h"
@@ -28,6 +33,19 @@ Outcome read(const std::string& path, FileNames names = FileNames::any) {
     auto text = shell::read_arrangement_text(path, names);
     if (!text) return {false, text.error()};
     return {true, *text};
+}
+
+// Whether thread `id` of this process sleeps in an open call, as the system
+// tells it.
+bool sleeps_in_open(pid_t id) {
+    const std::string task = "/proc/self/task/" + std::to_string(id);
+    std::string state;
+    std::getline(std::ifstream(task + "/stat"), state);
+    std::string call;
+    std::ifstream(task + "/syscall") >> call;
+    const auto name_end = state.rfind(')');
+    return name_end != std::string::npos && state.compare(name_end, 3, ") S") == 0 &&
+           call == std::to_string(SYS_openat);
 }
 
 TEST(ReadArrangementText, ReadsRegularFilesUpTo1MiBAndRefusesEverythingElse) {
@@ -100,6 +118,53 @@ TEST(ReadArrangementText, APipeSwappedOverThePathNeverBlocks) {
         EXPECT_FALSE(got.ok);
         EXPECT_EQ(got.value, "not a regular file");
     }
+}
+
+// A writer's open of a pipe waits for a reader, and a reader's open ends that
+// wait, even one that closes the pipe again at once: a pipe is refused
+// before it is opened, so its writer goes on waiting.
+TEST(ReadArrangementText, APipeIsRefusedWithoutBeingOpened) {
+    const TempDir dir;
+    const std::string pipe = (dir.path() / "p.petrune").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Every open and close of the pipe, whoever makes it.
+    const int events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(events, 0);
+    ASSERT_GE(::inotify_add_watch(events, pipe.c_str(), IN_OPEN | IN_CLOSE), 0);
+
+    std::atomic<pid_t> writer_id{0};
+    std::atomic<bool> writer_opened{false};
+    std::thread writer([&] {
+        writer_id = ::gettid();
+        const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+        writer_opened = true;
+        if (fd >= 0) ::close(fd);
+    });
+    // A guard against a system that never tells, not a measure.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool waiting = false;
+    while (!waiting && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::yield();
+        waiting = writer_id != 0 && sleeps_in_open(writer_id);
+    }
+
+    const Outcome got = read(pipe);
+    const bool released = writer_opened;
+    char buffer[4096];
+    const bool touched = ::read(events, buffer, sizeof buffer) > 0;
+
+    // A reader that stays until the writer is through, wherever it is now.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer.join();
+    if (reader >= 0) ::close(reader);
+    ::close(events);
+
+    EXPECT_TRUE(waiting) << "the writer was not seen waiting in its open";
+    EXPECT_FALSE(got.ok);
+    EXPECT_EQ(got.value, "not a regular file");
+    EXPECT_FALSE(touched) << "the pipe was opened";
+    EXPECT_FALSE(released) << "the writer's open went on";
+    EXPECT_TRUE(writer_opened);
 }
 
 TEST(ReadArrangementText, PetruneOnlyNeedsTheNameAndTheFileItLeadsTo) {
