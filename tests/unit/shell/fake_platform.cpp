@@ -130,6 +130,7 @@ host::Status FakePlatform::emit(std::string_view event, std::string payload_json
         emitted_.push_back({std::string(event), std::move(payload_json), std::this_thread::get_id(), {}});
     }
     emitted_cv_.notify_all();
+    if (after_emit) after_emit();
     return {};
 }
 

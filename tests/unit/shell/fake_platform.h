@@ -46,6 +46,8 @@ public:
     host::Result<std::filesystem::path> resource_directory = host::Error{"no resource directory"};
     // Called at the start of every platform call with the call's log text.
     std::function<void(const std::string&)> probe;
+    // Called at the end of every emit, once the event is recorded.
+    std::function<void()> after_emit;
 
     // ---- what was done
     std::map<std::string, FakeWindow> windows;

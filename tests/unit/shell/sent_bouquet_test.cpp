@@ -2,6 +2,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,6 +92,56 @@ TEST(SentBouquet, WhatIsKeptIsWhatEachWindowDrewLastWhenLoadsOverlap) {
         ASSERT_NE(drawn, sent.rend());
         restart_page(host, label);
         EXPECT_EQ(host.platform->emitted().back().payload, drawn->payload);
+    }
+}
+
+// A second load started while the first is being emitted, once before and
+// once after the fake records that emit. When the first holds the lock over
+// its emit, the second has to wait for it whole; when it does not, nothing
+// stops the second, and it is sent whole right there, between the first's
+// keeping and its emit, or between its emit and its keeping. Either way
+// what each window keeps must be what it was sent last.
+TEST(SentBouquet, KeepingAndSendingAreOneStep) {
+    for (const bool after_recording : {false, true}) {
+        SCOPED_TRACE(after_recording ? "second load after the first's emit is recorded"
+                                     : "second load before the first's emit is recorded");
+        FakeHost host;
+        const auto sent = host.handle.state<shell::SentBouquet>();
+        std::atomic<bool> first{true};
+        bool held = false;
+        std::thread second;
+        const auto overlap = [&] {
+            if (!first.exchange(false)) return;
+            // Asked from another thread: a std::mutex may not be tried by
+            // the thread that holds it.
+            held = std::async(std::launch::async, [&] {
+                       if (!sent->mutex.try_lock()) return true;
+                       sent->mutex.unlock();
+                       return false;
+                   }).get();
+            second = std::thread([&host] { (void)shell::send_bouquet(host.handle, "2"); });
+            if (!held) second.join();
+        };
+        if (after_recording)
+            host.platform->after_emit = overlap;
+        else
+            host.platform->probe = [&](const std::string& call) {
+                if (call == "emit load-bouquet") overlap();
+            };
+
+        (void)shell::send_bouquet(host.handle, "1");
+        if (second.joinable()) second.join();
+        host.platform->probe = nullptr;
+        host.platform->after_emit = nullptr;
+
+        const std::vector<shell_test::Emitted> loads = host.platform->emitted();
+        ASSERT_EQ(loads.size(), 2u);
+        // A number is drawn by every window.
+        for (const char* label : {"vase", "stuffie", "card"}) {
+            SCOPED_TRACE(label);
+            restart_page(host, label);
+            EXPECT_EQ(host.platform->emitted().back().payload, loads.back().payload);
+        }
     }
 }
 
