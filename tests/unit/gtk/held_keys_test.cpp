@@ -99,6 +99,16 @@ protected:
         }
     }
 
+    // Shows the form and moves the focus to its field in the same step that
+    // starts the field's slide, before the field is realized.
+    Form& show_form_as_the_field_slides_in() {
+        Form& form = show_form();
+        gtk_revealer_set_reveal_child(form.slide, TRUE);
+        gtk_widget_grab_focus(GTK_WIDGET(form.field));
+        EXPECT_FALSE(gtk_widget_get_realized(GTK_WIDGET(form.field)));
+        return form;
+    }
+
     Form form_;
     gulong criticals_ = 0;
     int critical_count_ = 0;
@@ -107,12 +117,7 @@ protected:
 std::string text_of(GtkEntry* field) { return gtk_entry_get_text(field); }
 
 TEST_F(HeldKeysTest, KeysTypedAsAFieldSlidesInReachItInOrder) {
-    Form& form = show_form();
-    // The focus moves to the field in the same step that starts its slide,
-    // before the field is realized.
-    gtk_revealer_set_reveal_child(form.slide, TRUE);
-    gtk_widget_grab_focus(GTK_WIDGET(form.field));
-    ASSERT_FALSE(gtk_widget_get_realized(GTK_WIDGET(form.field)));
+    Form& form = show_form_as_the_field_slides_in();
     type(GDK_KEY_slash);
     type(GDK_KEY_a);
     type(GDK_KEY_b);
@@ -127,10 +132,7 @@ TEST_F(HeldKeysTest, EachHoldInTurnHandsItsKeysOn) {
         SCOPED_TRACE(hold);
         if (form_.window) gtk_widget_destroy(GTK_WIDGET(form_.window.get()));
         form_ = Form{};
-        Form& form = show_form();
-        gtk_revealer_set_reveal_child(form.slide, TRUE);
-        gtk_widget_grab_focus(GTK_WIDGET(form.field));
-        ASSERT_FALSE(gtk_widget_get_realized(GTK_WIDGET(form.field)));
+        Form& form = show_form_as_the_field_slides_in();
         type(GDK_KEY_slash);
         type(GDK_KEY_a);
         ASSERT_TRUE(run_until([&] { return text_of(form.field) == "/a"; })) << text_of(form.field);
