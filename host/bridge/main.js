@@ -21,9 +21,12 @@
 // payload}) in the page, where `handler` is the number the page chose when it
 // subscribed.
 //
-// Window dragging: the web engine ignores "-webkit-app-region", so a single
-// primary press inside an element whose nearest declared region (in the
-// page's own <style> text) is "drag" asks the host to move the window.
+// Window dragging: the web engine ignores "-webkit-app-region", so the
+// bridge reads the regions from the page's own <style> text and builds them
+// as engines that honour it do: every element with a declared region adds
+// its box, and where boxes overlap the one later in document order decides.
+// A single primary press at a point whose region is "drag" asks the host to
+// move the window.
 (function () {
   "use strict";
   if (Object.prototype.hasOwnProperty.call(window, "HostBridge")) return;
@@ -182,22 +185,26 @@
     });
   }
 
-  // "drag", "no-drag" or null for the nearest element with a declared region.
-  function regionAt(target) {
+  // "drag", "no-drag" or null for the point (x, y) of the viewport: a
+  // no-drag box cuts its area out of the drag boxes before it, and a drag
+  // box after it adds its area back.
+  function regionAt(x, y) {
     const { drag, noDrag } = regionSelectors();
-    let element = target instanceof Element ? target : target && target.parentElement;
-    for (; element; element = element.parentElement) {
-      if (matchesAny(element, noDrag)) return "no-drag";
-      if (matchesAny(element, drag)) return "drag";
+    let region = null;
+    for (const element of document.querySelectorAll("*")) {
+      const declared = matchesAny(element, noDrag) ? "no-drag" : matchesAny(element, drag) ? "drag" : null;
+      if (!declared) continue;
+      const box = element.getBoundingClientRect();
+      if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) region = declared;
     }
-    return null;
+    return region;
   }
 
   window.addEventListener(
     "mousedown",
     (event) => {
       if (event.button !== 0 || event.detail > 1) return;
-      if (regionAt(event.target) !== "drag") return;
+      if (regionAt(event.clientX, event.clientY) !== "drag") return;
       current.startDragging().catch(() => {});
     },
     true,

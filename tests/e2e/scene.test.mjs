@@ -1,9 +1,10 @@
 // The scene as a person sees it: the empty vase at start, the full example
 // arrangement from the command line in all three windows (compared with
 // reference pictures kept in the repository, also at twice the scale),
-// dragging a window, and a web process that dies again and again: each time
-// the views are made anew and the arrangement they showed is back on screen,
-// also past the fifth end in a row.
+// dragging a window by its picture but not by its close hint, and a web
+// process that dies again and again: each time the views are made anew and
+// the arrangement they showed is back on screen, also past the fifth end in
+// a row.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { copyFileSync, existsSync, mkdirSync } from 'node:fs';
@@ -68,12 +69,20 @@ test('the full example from the command line is drawn in all three windows as th
     assert.ok(share < 0.005, `${label}: ${(share * 100).toFixed(2)} % of the pixels differ from ${reference}`);
   }
 
-  // Pressing in a window and moving the pointer moves that window.
+  // Pressing on the card window's close hint and moving the pointer leaves
+  // the window where it is; pressing on the card and moving moves it. Had
+  // the first press moved the window, it would have moved by both.
   const card = wins.card;
-  await desk.xdotool('mousemove', card.x + 110, card.y + 150);
-  await desk.xdotool('mousedown', 1);
-  for (let step = 1; step <= 10; step++) await desk.xdotool('mousemove', card.x + 110 - step * 12, card.y + 150 - step * 8);
-  await desk.xdotool('mouseup', 1);
+  const drag = async (x, y, dx, dy) => {
+    await desk.xdotool('mousemove', x, y);
+    await desk.xdotool('mousedown', 1);
+    for (let step = 1; step <= 10; step++) await desk.xdotool('mousemove', x + step * dx, y + step * dy);
+    await desk.xdotool('mouseup', 1);
+  };
+  // The hint, 2 px above the bottom; a window moved from there would still
+  // have the second press on its card.
+  await drag(card.x + 110, card.y + card.height - 8, -6, -4);
+  await drag(card.x + 110, card.y + 150, -12, -8);
   let moved;
   await waitFor(async () => {
     const now = (await widgetWindows(desk, app)).card;

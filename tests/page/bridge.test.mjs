@@ -22,6 +22,7 @@ const PAGE = `<!doctype html><html><head><style>
 </style></head><body>
   <div class="button"><span id="inButton" style="display:block;width:50px;height:50px">x</span></div>
   <div class="box" style="position:absolute;left:200px;top:0;width:100px;height:100px"></div>
+  <div class="box" style="position:absolute;left:60px;top:0;width:30px;height:30px"></div>
 </body></html>`;
 
 // Runs in the page before the bridge: the host's view line and a channel
@@ -206,7 +207,7 @@ test('without the main script the module scripts leave the page untouched', asyn
   assert.deepEqual(plain.errors, []);
 });
 
-test('a single primary press in a drag region starts dragging, nowhere else', async () => {
+test('a single primary press where the last region box is drag starts dragging, nowhere else', async () => {
   const p = await openPage({ label: 'vase' });
   const drags = async () => (await p.calls()).filter((c) => c.cmd === 'plugin:window|start_dragging');
   // The message goes out inside the press handler, before click() returns.
@@ -222,7 +223,12 @@ test('a single primary press in a drag region starts dragging, nowhere else', as
   await p.page.mouse.click(250, 50); // a drag rule inside @media
   assert.equal((await drags()).length, 2);
 
-  await p.page.mouse.dblclick(350, 250); // the second press of a double click does not drag
+  // A drag box later in the document gives the area it covers back to
+  // dragging, over the no-drag button before it.
+  await p.page.mouse.click(70, 10);
   assert.equal((await drags()).length, 3);
+
+  await p.page.mouse.dblclick(350, 250); // the second press of a double click does not drag
+  assert.equal((await drags()).length, 4);
   await p.close();
 });

@@ -3,13 +3,15 @@
 // driven by the page's own drag-region rules.
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startHarness, waitForLog, ACL_REFUSAL } from './harness.mjs';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { repoRoot, startHarness, waitForLog, ACL_REFUSAL } from './harness.mjs';
 
 let harness;
 before(async () => { harness = await startHarness(); });
 after(async () => { await harness?.stop(); });
 
-const DRAG = { cmd: 'plugin:window|start_dragging', args: { label: 'card' } };
+const DRAG_CMD = 'plugin:window|start_dragging';
 
 describe('page with the bridge', () => {
   it('subscribes, asks for the assets path and is refused click-through', async () => {
@@ -33,46 +35,50 @@ describe('page with the bridge', () => {
     }
   });
 
-  it('moves the window for a single press anywhere but on the close hint', async () => {
-    const view = await harness.openPage({ type: 'card', realBridge: true });
-    try {
-      await view.emit(JSON.stringify({ card: 'cards/Card5a.png', cardMessage: 'Hi' }));
-      await view.waitForPictures();
-      const drags = async () => (await view.channel()).filter((m) => m.cmd === DRAG.cmd);
-      const shieldBack = () => view.page.waitForFunction(() =>
-        getComputedStyle(document.getElementById('clickShield')).pointerEvents === 'auto',
-      null, { timeout: 5_000 });
-
-      // A real press lands on the shield, a drag region.
-      await view.page.mouse.move(30, 30);
-      await view.page.mouse.down();
-      await view.page.mouse.up();
-      await view.page.waitForFunction((cmd) => window.__channel.some((m) => m.cmd === cmd),
-        DRAG.cmd, { timeout: 5_000 });
-      assert.deepEqual(await drags(), [DRAG]);
-      await shieldBack();
-
-      // Presses on what lies beneath the shield, as they arrive while it steps aside.
-      const pressed = await view.page.evaluate(() => {
-        const press = (el, detail = 1, button = 0) => el.dispatchEvent(new MouseEvent('mousedown',
-          { bubbles: true, cancelable: true, detail, button }));
-        const q = (s) => document.querySelector(s);
-        press(q('.close-hint'));
-        press(q('.card-standalone img'));
-        press(q('.card-stand-standalone'));
-        press(q('#scene'));
-        press(q('.card-standalone'), 2);
-        press(q('.card-standalone'), 1, 2);
-        return true;
-      });
-      assert.equal(pressed, true);
-      await view.page.waitForFunction((cmd) =>
-        window.__channel.filter((m) => m.cmd === cmd).length >= 4, DRAG.cmd, { timeout: 5_000 });
-      // Card picture (inside the card box), stand and the scene (inside the body) drag;
-      // the close hint, a double press and a secondary press do not.
-      assert.deepEqual(await drags(), [DRAG, DRAG, DRAG, DRAG]);
-    } finally {
-      await view.close();
-    }
-  });
+  // Where a press lands in each window with the full example drawn: on the
+  // close hint, on the window's picture, and on an empty corner. Every
+  // press lands on the click shield, a drag region over the whole window;
+  // the hint, later in the document, cuts its box out of it.
+  const FULL = readFileSync(path.join(repoRoot, 'examples/full.petrune'), 'utf8');
+  const PICTURE = { vase: '.vase-front', stuffie: '.stuffie-standalone', card: '.card-standalone' };
+  for (const type of ['vase', 'stuffie', 'card']) {
+    it(`in the ${type} window a single press drags anywhere but on the close hint`, async () => {
+      const view = await harness.openPage({ type, realBridge: true });
+      try {
+        await view.emit(FULL);
+        await view.waitForPictures();
+        const centre = (selector) => view.page.evaluate((s) => {
+          const r = document.querySelector(s).getBoundingClientRect();
+          return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+        }, selector);
+        const drags = async () => (await view.channel()).filter((m) => m.cmd === DRAG_CMD);
+        let expected = 0;
+        // Presses far apart and each after the shield is back, so none is
+        // the second of a double click.
+        const press = async ({ x, y }, dragging = false, button = 'left') => {
+          await view.page.mouse.click(x, y, { button });
+          if (dragging) expected++;
+          await view.page.waitForFunction(() =>
+            getComputedStyle(document.getElementById('clickShield')).pointerEvents === 'auto',
+          null, { timeout: 5_000 });
+        };
+        const hint = await centre('.close-hint');
+        await press(hint);
+        await press(await centre(PICTURE[type]), true);
+        await press({ x: hint.x + 3, y: hint.y - 2 });
+        await press({ x: 4, y: 4 }, true);
+        await press(await centre(PICTURE[type]), false, 'right');
+        await press(hint);
+        await view.page.mouse.dblclick(10, 10); // only its first press drags
+        expected++;
+        await view.page.waitForFunction(([cmd, n]) =>
+          window.__channel.filter((m) => m.cmd === cmd).length >= n, [DRAG_CMD, expected], { timeout: 5_000 });
+        // Everything the page sent has been written down by now: a hint
+        // press that dragged would show as one too many.
+        assert.deepEqual(await drags(), Array(expected).fill({ cmd: DRAG_CMD, args: { label: type } }));
+      } finally {
+        await view.close();
+      }
+    });
+  }
 });
