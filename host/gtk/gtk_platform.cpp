@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <unistd.h>
 
 #include "host/core/app_info.h"
@@ -45,6 +44,16 @@ namespace {
 void require_main_thread(std::string_view operation) {
     if (!on_main_thread())
         fatal(std::string(operation) + " was called off the main loop's thread");
+}
+
+// Ends the process with `code` once the standard streams are written out.
+// The program's own threads may still be at work then (a loader, a dialog's
+// answer): the process ends at once, as on the fatal path, so that no static
+// object is destroyed under them.
+[[noreturn]] void end_process(int code) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(code);
 }
 
 WindowEvent event_of(WindowEvent::Kind kind) {
@@ -99,21 +108,17 @@ void GtkPlatform::run_loop(App& app) {
     loop_ = Loop::running;
     gtk_main();
     loop_ = Loop::ended;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::exit(exit_code_.load());
+    const int code = exit_code_.load();
+    end_process(code == kNoExitCode ? 0 : code);
 }
 
 void GtkPlatform::exit(int code) {
-    exit_code_ = code;
-    if (loop_.load() == Loop::ended) {
-        // The loop can no longer take the request.
-        std::fflush(stdout);
-        std::fflush(stderr);
-        ::_exit(code);
-    }
-    if (exit_requested_.exchange(true)) return;
-    post_to_main([] { gtk_main_quit(); });
+    // The first request's code stands; a later request only joins it.
+    int first = kNoExitCode;
+    const bool is_first = exit_code_.compare_exchange_strong(first, code);
+    // Once the loop has ended it can no longer take the request.
+    if (loop_.load() == Loop::ended) end_process(is_first ? code : first);
+    if (is_first) post_to_main([] { gtk_main_quit(); });
 }
 
 Result<std::filesystem::path> GtkPlatform::resource_dir() {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -130,8 +131,9 @@ private:
 
     enum class Loop { not_started, running, ended };
     std::atomic<Loop> loop_{Loop::not_started};
-    std::atomic<int> exit_code_{0};
-    std::atomic<bool> exit_requested_{false};
+    // The code of the first exit request, or kNoExitCode before there is one.
+    static constexpr int kNoExitCode = std::numeric_limits<int>::min();
+    std::atomic<int> exit_code_{kNoExitCode};
 };
 
 }  // namespace host::gtk

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -71,6 +74,41 @@ TEST_F(LoopTest, ExitFromAnotherThreadEndsTheProcessWithItsCode) {
 
 TEST_F(LoopTest, ExitDuringSetupEndsWithThatCode) {
     EXPECT_EXIT(run_with([](App& app) {
+                    app.handle().exit(0);
+                    return Status::success();
+                }),
+                testing::ExitedWithCode(0), "");
+}
+
+TEST_F(LoopTest, ALaterExitRequestKeepsTheFirstOnesCode) {
+    EXPECT_EXIT(run_with([](App& app) {
+                    app.handle().exit(3);
+                    app.handle().exit(5);
+                    return Status::success();
+                }),
+                testing::ExitedWithCode(3), "");
+}
+
+// What a thread that outlives the loop works with, as a loader's static
+// tables: destroying it at the program's end would pull it from under the
+// thread, so its destructor says so and ends the process with another code.
+struct InUseByAThread {
+    std::atomic<unsigned long> uses{0};
+    ~InUseByAThread() {
+        std::fputs("a static object was destroyed while a thread still used it\n", stderr);
+        std::_Exit(3);
+    }
+};
+
+TEST_F(LoopTest, TheEndLeavesStaticObjectsToThreadsStillAtWork) {
+    EXPECT_EXIT(run_with([](App& app) {
+                    static InUseByAThread in_use;
+                    std::atomic<bool> started{false};
+                    std::thread([&started] {
+                        started = true;
+                        for (;;) ++in_use.uses;
+                    }).detach();
+                    while (!started) std::this_thread::yield();
                     app.handle().exit(0);
                     return Status::success();
                 }),
