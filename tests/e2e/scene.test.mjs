@@ -80,7 +80,7 @@ test('the full example from the command line is drawn in all three windows as th
     await desk.xdotool('mouseup', 1);
   };
   // The hint, 2 px above the bottom; a window moved from there would still
-  // have the second press on its card.
+  // hold the second press, which then moves it further.
   await drag(card.x + 110, card.y + card.height - 8, -6, -4);
   await drag(card.x + 110, card.y + 150, -12, -8);
   let moved;
