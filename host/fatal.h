@@ -9,7 +9,7 @@ namespace host {
 inline constexpr int kFatalExitCode = 1;
 
 // Writes "florivex: fatal error: <what>" to standard error and ends the
-// process with kFatalExitCode.
+// process with kFatalExitCode through end_process.
 [[noreturn]] void fatal(std::string_view what);
 
 }  // namespace host

@@ -205,9 +205,10 @@ public:
         (void)webview_label, (void)event, (void)payload_json;
         return Status::failure("this host cannot send an event to one page");
     }
-    // Any thread: ends the event loop and the process with `code`; once one
-    // exit is asked for, a later request keeps its code. Static objects are
-    // not destroyed at that end, since other threads may still use them.
+    // Any thread: ends the event loop and the process with `code`. The first
+    // request's code stands: a later request, whatever its code, ends the
+    // process with the first one's. Static objects are not destroyed at that
+    // end, since other threads may still use them.
     virtual void exit(int code) = 0;
     // Any thread.
     virtual Result<std::filesystem::path> resource_dir() = 0;

@@ -10,6 +10,7 @@
 
 #include <pthread.h>
 
+#include "host/end_process.h"
 #include "host/fatal.h"
 
 namespace shell {
@@ -81,8 +82,7 @@ manifest::AppManifest build_manifest_on_thread(manifest::ResourceTable table, co
         const std::string line =
             "florivex: failed to create the application context: " + work.failure + "\n";
         std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fflush(stderr);
-        std::_Exit(kManifestFailedExitCode);
+        host::end_process(kManifestFailedExitCode);
     }
     return std::move(*work.result);
 }

@@ -1,8 +1,9 @@
 #include "host/fatal.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+
+#include "host/end_process.h"
 
 namespace host {
 
@@ -11,8 +12,7 @@ void fatal(std::string_view what) {
     line.append(what);
     line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-    std::_Exit(kFatalExitCode);
+    end_process(kFatalExitCode);
 }
 
 }  // namespace host

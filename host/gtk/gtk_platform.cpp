@@ -5,10 +5,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
 
 #include "host/core/app_info.h"
 #include "host/core/call_errors.h"
+#include "host/end_process.h"
 #include "host/fatal.h"
 #include "host/gtk/main_loop.h"
 #include "host/gtk/menu_entries.h"
@@ -44,16 +44,6 @@ namespace {
 void require_main_thread(std::string_view operation) {
     if (!on_main_thread())
         fatal(std::string(operation) + " was called off the main loop's thread");
-}
-
-// Ends the process with `code` once the standard streams are written out.
-// The program's own threads may still be at work then (a loader, a dialog's
-// answer): the process ends at once, as on the fatal path, so that no static
-// object is destroyed under them.
-[[noreturn]] void end_process(int code) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    ::_exit(code);
 }
 
 WindowEvent event_of(WindowEvent::Kind kind) {
@@ -114,10 +104,10 @@ void GtkPlatform::run_loop(App& app) {
 
 void GtkPlatform::exit(int code) {
     // The first request's code stands; a later request only joins it.
-    int first = kNoExitCode;
-    const bool is_first = exit_code_.compare_exchange_strong(first, code);
+    int none = kNoExitCode;
+    const bool is_first = exit_code_.compare_exchange_strong(none, code);
     // Once the loop has ended it can no longer take the request.
-    if (loop_.load() == Loop::ended) end_process(is_first ? code : first);
+    if (loop_.load() == Loop::ended) end_process(exit_code_.load());
     if (is_first) post_to_main([] { gtk_main_quit(); });
 }
 
