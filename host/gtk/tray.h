@@ -30,6 +30,8 @@ public:
     void on_menu_event(MenuEventHandler handler) { menu_handler_ = std::move(handler); }
     void on_icon_event(TrayIconEventHandler handler) { icon_handler_ = std::move(handler); }
     bool embedded() const;
+    // The toolkit's status icon behind it, to read back what it shows.
+    GtkStatusIcon* status_icon() const { return icon_.get(); }
 
 private:
     static gboolean on_button_press(GtkStatusIcon*, GdkEventButton* event, gpointer self);

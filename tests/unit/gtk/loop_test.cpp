@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -81,34 +80,36 @@ TEST_F(LoopTest, ExitDuringSetupEndsWithThatCode) {
 }
 
 TEST_F(LoopTest, ALaterExitRequestKeepsTheFirstOnesCode) {
-    EXPECT_EXIT(run_with([](App& app) {
-                    app.handle().exit(3);
-                    app.handle().exit(5);
-                    return Status::success();
-                }),
-                testing::ExitedWithCode(3), "");
+    struct Case {
+        int first, later;
+    };
+    // A first 0 must hold as well as any other code.
+    const Case cases[] = {{3, 5}, {0, 5}, {5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "exit(" << c.first << ") then exit(" << c.later << ")");
+        EXPECT_EXIT(run_with([c](App& app) {
+                        app.handle().exit(c.first);
+                        app.handle().exit(c.later);
+                        return Status::success();
+                    }),
+                    testing::ExitedWithCode(c.first), "");
+    }
 }
 
-// What a thread that outlives the loop works with, as a loader's static
-// tables: destroying it at the program's end would pull it from under the
-// thread, so its destructor says so and ends the process with another code.
-struct InUseByAThread {
-    std::atomic<unsigned long> uses{0};
-    ~InUseByAThread() {
-        std::fputs("a static object was destroyed while a thread still used it\n", stderr);
+// Stands for what the detached threads (a loader, a dialog's answer) may
+// still use when the loop ends, as their static tables: destroying it at the
+// program's end would pull it from under them, so its destructor says so and
+// ends the process with another code.
+struct UsedByDetachedThreads {
+    ~UsedByDetachedThreads() {
+        std::fputs("a static object was destroyed at the end\n", stderr);
         std::_Exit(3);
     }
 };
 
-TEST_F(LoopTest, TheEndLeavesStaticObjectsToThreadsStillAtWork) {
+TEST_F(LoopTest, TheEndDestroysNoStaticObject) {
     EXPECT_EXIT(run_with([](App& app) {
-                    static InUseByAThread in_use;
-                    std::atomic<bool> started{false};
-                    std::thread([&started] {
-                        started = true;
-                        for (;;) ++in_use.uses;
-                    }).detach();
-                    while (!started) std::this_thread::yield();
+                    static UsedByDetachedThreads in_use;
                     app.handle().exit(0);
                     return Status::success();
                 }),
