@@ -23,10 +23,12 @@
 //
 // Window dragging: the web engine ignores "-webkit-app-region", so the
 // bridge reads the regions from the page's own <style> text and builds them
-// as engines that honour it do: every element with a declared region adds
-// its box, and where boxes overlap the one later in document order decides.
-// A single primary press at a point whose region is "drag" asks the host to
-// move the window.
+// as engines that honour it do: each element's region is the one its rules
+// declare, settled by the cascade (order, specificity, !important); every
+// element with a region adds its box, and where boxes overlap the one later
+// in document order decides. A single primary press at a point whose region
+// is "drag" asks the host to move the window. All of it is worked out at
+// the press; nothing runs between presses.
 (function () {
   "use strict";
   if (Object.prototype.hasOwnProperty.call(window, "HostBridge")) return;
@@ -155,49 +157,115 @@
 
   // ---- drag regions ----------------------------------------------------------
 
-  // Selectors of the rules in the page's style text that declare a region.
-  function regionSelectors() {
-    const drag = [];
-    const noDrag = [];
-    for (const style of document.querySelectorAll("style")) {
-      const text = (style.textContent || "").replace(/\/\*[\s\S]*?\*\//g, "");
-      for (const rule of text.matchAll(/([^{}]+)\{([^{}]*)\}/g)) {
-        let region = null;
-        for (const m of rule[2].matchAll(/-webkit-app-region\s*:\s*(no-drag|drag)\b/gi)) {
-          region = m[1].toLowerCase();
-        }
-        if (!region) continue;
-        const selector = rule[1].trim();
-        if (!selector || selector.startsWith("@")) continue;
-        (region === "drag" ? drag : noDrag).push(selector);
+  // The engine drops "-webkit-app-region" from its style objects, so the
+  // region declarations are taken from the style text and copied into a
+  // style sheet of the bridge's own as a custom property, under the same
+  // selectors and inside the same @media, @supports, @layer and @container
+  // rules. The engine then settles each element's region by the cascade, as
+  // it would the property itself: a later rule beats an earlier one of equal
+  // specificity, a more specific selector beats a less specific one, and
+  // !important beats both. The property is not inherited: an element has a
+  // region only where one of its own rules declares it.
+  const REGION = "--host-app-region";
+  const REGION_PROPERTY = `@property ${REGION} { syntax: "*"; inherits: false; }`;
+  const REGION_DECLARATION = /^\s*-webkit-app-region\s*:\s*(drag|no-drag)\s*(!\s*important\s*)?$/i;
+  const GROUPING_RULE = /^@(media|supports|layer|container)\b/i;
+
+  // The rules of one style text reduced to their region declarations, as
+  // style sheet text; blocks without any are left out, and so are at-rules
+  // other than the grouping ones (a copied @keyframes or @font-face would
+  // replace the page's own). The selectors of the rules that declare a
+  // region go to `selectors`: "*" for one nested in another rule.
+  function regionRules(text, selectors) {
+    const root = { prelude: "", regions: [], blocks: [] };
+    const open = [root];
+    const declare = (block, part) => {
+      for (const declaration of part.split(";")) {
+        const m = REGION_DECLARATION.exec(declaration);
+        if (m) block.regions.push(`${REGION}: ${m[1].toLowerCase()}${m[2] ? " !important" : ""}`);
+      }
+    };
+    text = text.replace(/\/\*[\s\S]*?\*\//g, "");
+    let start = 0;
+    for (const brace of text.matchAll(/[{}]/g)) {
+      const part = text.slice(start, brace.index);
+      start = brace.index + 1;
+      const block = open[open.length - 1];
+      if (brace[0] === "}") {
+        declare(block, part);
+        if (open.length > 1) open.pop();
+        continue;
+      }
+      // What precedes a nested block's selector are declarations, or
+      // statements such as "@layer a, b;" at the top.
+      const cut = part.lastIndexOf(";") + 1;
+      declare(block, part.slice(0, cut));
+      const inner = { prelude: part.slice(cut).trim(), regions: [], blocks: [] };
+      block.blocks.push(inner);
+      open.push(inner);
+    }
+    const write = (block, nested) => {
+      const rule = !block.prelude.startsWith("@");
+      if (!rule && !GROUPING_RULE.test(block.prelude)) return "";
+      if (rule && block.regions.length) selectors.push(nested ? "*" : block.prelude);
+      const body = block.regions.join("; ") + block.blocks.map((b) => write(b, nested || rule)).join("");
+      return body && `${block.prelude} { ${body} }\n`;
+    };
+    return root.blocks.map((b) => write(b, false)).join("");
+  }
+
+  // The bridge's sheet, the style texts it was made from, and a selector
+  // list of the elements that may have a region (the engine drops invalid
+  // selectors, and so does the list).
+  const regionSheet = { sheet: null, sources: [], empty: true, candidates: "" };
+
+  function validSelector(selector) {
+    try {
+      document.createDocumentFragment().querySelector(selector);
+      return true;
+    } catch (_) {
+      return false;
+    }
+  }
+
+  // Brings the bridge's sheet up to date with the page's style texts and
+  // keeps it adopted; false when the page declares no region at all.
+  function updateRegionSheet() {
+    const sources = Array.from(document.querySelectorAll("style"), (style) => style.textContent || "");
+    const same = sources.length === regionSheet.sources.length &&
+      sources.every((text, i) => text === regionSheet.sources[i]);
+    if (!same) {
+      const selectors = [];
+      const rules = sources.map((text) => regionRules(text, selectors)).join("");
+      regionSheet.sources = sources;
+      regionSheet.candidates = selectors.filter(validSelector).join(", ");
+      regionSheet.empty = regionSheet.candidates === "";
+      if (!regionSheet.empty || regionSheet.sheet) {
+        if (!regionSheet.sheet) regionSheet.sheet = new CSSStyleSheet();
+        regionSheet.sheet.replaceSync(regionSheet.empty ? "" : REGION_PROPERTY + "\n" + rules);
       }
     }
-    return { drag, noDrag };
+    if (regionSheet.empty) return false;
+    const adopted = document.adoptedStyleSheets;
+    if (!adopted.includes(regionSheet.sheet)) {
+      document.adoptedStyleSheets = [...adopted, regionSheet.sheet];
+    }
+    return true;
   }
 
-  function matchesAny(element, selectors) {
-    return selectors.some((selector) => {
-      try {
-        return element.matches(selector);
-      } catch (_) {
-        return false;
-      }
-    });
-  }
-
-  // "drag", "no-drag" or null for the point (x, y) of the viewport: a
-  // no-drag box cuts its area out of the drag boxes before it, and a drag
-  // box after it adds its area back.
+  // "drag", "no-drag" or null for the point (x, y) of the viewport: every
+  // element with a region adds its box, and where boxes overlap the one later
+  // in document order decides, so the search runs from the last element back.
   function regionAt(x, y) {
-    const { drag, noDrag } = regionSelectors();
-    let region = null;
-    for (const element of document.querySelectorAll("*")) {
-      const declared = matchesAny(element, noDrag) ? "no-drag" : matchesAny(element, drag) ? "drag" : null;
-      if (!declared) continue;
-      const box = element.getBoundingClientRect();
-      if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) region = declared;
+    if (!updateRegionSheet()) return null;
+    const elements = document.querySelectorAll(regionSheet.candidates);
+    for (let i = elements.length - 1; i >= 0; i--) {
+      const box = elements[i].getBoundingClientRect();
+      if (!(x >= box.left && x < box.right && y >= box.top && y < box.bottom)) continue;
+      const region = getComputedStyle(elements[i]).getPropertyValue(REGION).trim();
+      if (region === "drag" || region === "no-drag") return region;
     }
-    return region;
+    return null;
   }
 
   window.addEventListener(

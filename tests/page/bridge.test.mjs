@@ -67,13 +67,13 @@ before(async () => {
 });
 after(() => browser?.close());
 
-async function openPage({ label = 'card', channel = true, main = true } = {}) {
+async function openPage({ label = 'card', channel = true, main = true, body = PAGE, headers = {} } = {}) {
   const context = await browser.newContext({ viewport: { width: 400, height: 300 } });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e));
   await page.route('http://bridge.test/**', (route) =>
-    route.fulfill({ contentType: 'text/html', body: PAGE }));
+    route.fulfill({ contentType: 'text/html', body, headers }));
   await page.addInitScript(fakeHost, { label, channel });
   if (main) await page.addInitScript({ content: MAIN });
   for (const content of EXTENSIONS) await page.addInitScript({ content });
@@ -230,5 +230,77 @@ test('a single primary press where the last region box is drag starts dragging, 
 
   await p.page.mouse.dblclick(350, 250); // the second press of a double click does not drag
   assert.equal((await drags()).length, 4);
+  await p.close();
+});
+
+// Boxes at whole pixels, and elements that more than one region rule
+// matches. The page's policy admits its own style element alone, as the
+// host's does.
+const REGIONS = `<!doctype html><html><head><style nonce="n0nce">
+  body { margin: 0; width: 100vw; height: 100vh; }
+  div { position: absolute; width: 30px; height: 30px; top: 160px; }
+  .pad { left: 100px; top: 40px; width: 50px; height: 40px; -webkit-app-region: drag; }
+  .ground { left: 0; top: 150px; width: 400px; height: 150px; -webkit-app-region: drag; }
+  .d1 { left: 10px; -webkit-app-region: drag; }
+  .n1 { -webkit-app-region: no-drag; }
+  .n2 { left: 50px; -webkit-app-region: no-drag; }
+  .d2 { -webkit-app-region: drag; }
+  #specific { left: 90px; -webkit-app-region: drag; }
+  .specific { -webkit-app-region: no-drag; }
+  .important { left: 130px; -webkit-app-region: drag !important; }
+  #important { -webkit-app-region: no-drag; }
+  .media { left: 170px; -webkit-app-region: drag; }
+  @media print { .media { -webkit-app-region: no-drag; } }
+  .parent { left: 210px; -webkit-app-region: no-drag; }
+  .parent > div { left: 40px; top: 0; }
+  @media print { .parent > div { -webkit-app-region: drag; } }
+</style></head><body>
+  <div class="pad"></div>
+  <div class="ground"></div>
+  <div class="d1 n1"></div>
+  <div class="n2 d2"></div>
+  <div id="specific" class="specific"></div>
+  <div id="important" class="important"></div>
+  <div class="media"></div>
+  <div class="parent"><div></div></div>
+</body></html>`;
+
+test('a press drags by the last region box holding it, the cascade setting each element\'s region', async () => {
+  const p = await openPage({
+    body: REGIONS,
+    headers: { 'content-security-policy': "default-src 'none'; style-src 'nonce-n0nce'" },
+  });
+  const cases = [
+    // The box of .pad is [100, 150) x [40, 80), with nothing around it.
+    ['its left column', 100, 60, true],
+    ['left of it', 99, 60, false],
+    ['its right column', 149, 60, true],
+    ['right of it', 150, 60, false],
+    ['its top row', 120, 40, true],
+    ['above it', 120, 39, false],
+    ['its bottom row', 120, 79, true],
+    ['below it', 120, 80, false],
+    ['outside every box', 350, 100, false],
+    // Over the drag ground, later in the document.
+    ['the ground', 350, 250, true],
+    ['no-drag in the later of two equal rules', 20, 170, false],
+    ['drag in the later of two equal rules', 60, 170, true],
+    ['drag by id over a later no-drag by class', 100, 170, true],
+    ['drag !important over a more specific no-drag', 140, 170, true],
+    ['no-drag in an @media that does not apply', 180, 170, true],
+    // The child's one region rule does not apply, nor is its parent's inherited.
+    ['the child of a no-drag box, outside it', 260, 170, true],
+    ['the no-drag box itself', 220, 170, false],
+  ];
+  const wrong = [];
+  for (const [where, x, y, drags] of cases) {
+    const before = (await p.calls()).length;
+    await p.page.mouse.click(x, y);
+    const dragged = (await p.calls()).length > before;
+    if (dragged !== drags) wrong.push(`${where} (${x}, ${y}) ${dragged ? 'dragged' : 'did not drag'}`);
+  }
+  assert.deepEqual(wrong, []);
+  assert.ok((await p.calls()).every((c) => c.cmd === 'plugin:window|start_dragging'));
+  assert.deepEqual(p.errors, []);
   await p.close();
 });

@@ -83,8 +83,9 @@ describe('document', () => {
 
   it('declares drag regions in its style text the way the bridge reads them', async () => {
     // The web engine drops -webkit-app-region from the CSSOM, so the bridge
-    // reads the rules from the style text: check that very text, then that
-    // the drawn boxes match its selectors.
+    // reads the rules from the style text: check that very text, then which
+    // elements declare a region of their own, and the region at a few points
+    // (that of the last box in document order that holds the point).
     const view = await harness.openPage({ type: 'card' });
     try {
       await view.emit(JSON.stringify({ card: 'cards/Card1a.png', cardMessage: 'hi' }));
@@ -99,32 +100,48 @@ describe('document', () => {
           if (value === 'drag') drag.push(...list);
           if (value === 'no-drag') noDrag.push(...list);
         }
-        const region = (el) => {
-          for (let node = el; node; node = node.parentElement) {
-            if (noDrag.some((s) => node.matches(s))) return 'no-drag';
-            if (drag.some((s) => node.matches(s))) return 'drag';
+        const own = (el) => [[drag, 'drag'], [noDrag, 'no-drag']]
+          .filter(([list]) => list.some((s) => el.matches(s))).map(([, region]) => region);
+        const centre = (el) => {
+          const r = el.getBoundingClientRect();
+          return [r.left + r.width / 2, r.top + r.height / 2];
+        };
+        const regionAt = ([x, y]) => {
+          let last = null;
+          for (const node of document.querySelectorAll('*')) {
+            const b = node.getBoundingClientRect();
+            if (own(node).length && x >= b.left && x < b.right && y >= b.top && y < b.bottom) {
+              last = own(node).join();
+            }
           }
-          return null;
+          return last;
         };
         const q = (s) => document.querySelector(s);
+        const pieces = ['#clickShield', '.card-standalone', '.card-message', '.card-stand-standalone',
+          '.close-hint'];
         return {
           drag: drag.sort(),
           noDrag,
-          shield: region(q('#clickShield')),
-          card: region(q('.card-standalone')),
-          message: region(q('.card-standalone > div')),
-          stand: region(q('.card-stand-standalone')),
-          hint: region(q('.close-hint')),
+          own: pieces.map((s) => [s, own(q(s))]),
+          at: {
+            corner: regionAt([2, 2]),
+            message: regionAt(centre(q('.card-message'))),
+            hint: regionAt(centre(q('.close-hint'))),
+          },
         };
       });
       assert.deepEqual(regions, {
         drag: ['.card-stand-standalone', '.card-standalone', '.click-shield', '.stuffie-standalone', 'body'],
         noDrag: ['.close-hint'],
-        shield: 'drag',
-        card: 'drag',
-        message: 'drag',
-        stand: 'drag',
-        hint: 'no-drag',
+        own: [
+          ['#clickShield', ['drag']],
+          ['.card-standalone', ['drag']],
+          ['.card-message', []],
+          ['.card-stand-standalone', ['drag']],
+          ['.close-hint', ['no-drag']],
+        ],
+        // The message has no region of its own: the boxes around it drag.
+        at: { corner: 'drag', message: 'drag', hint: 'no-drag' },
       });
     } finally {
       await view.close();
