@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "host/gtk/menu_entries.h"
 #include "host/gtk/monitors.h"
 #include "host/gtk/page_call.h"
+#include "host/gtk/stacking.h"
 #include "host/gtk/uri_schemes.h"
 #include "host/gtk/web_context.h"
 #include "host/gtk/window.h"
@@ -24,6 +26,7 @@ struct GtkPlatform::WindowRecord {
     GtkPlatform* platform = nullptr;
     std::string label;
     WindowOptions options;
+    std::uint64_t made = 0;  // windows made earlier have smaller numbers
     std::uint64_t view_serial = 0;
     GObjectPtr<GtkWindow> window;
     std::unique_ptr<WebView> view;
@@ -84,6 +87,10 @@ void GtkPlatform::set_call_gate(std::unique_ptr<CallGate> gate) { gate_ = std::m
 // ---- the loop ---------------------------------------------------------------
 
 void GtkPlatform::loop_ready(App& app) {
+    // What the desktop lacks is said once the program is up: transparency
+    // needs a compositing manager, the menu a system tray.
+    compositor_watch_ = std::make_unique<CompositorWatch>(gdk_screen_get_default());
+    if (tray_) tray_->expect_tray_within(kTrayWaitMs);
     if (gate_) gate_->setup_modules();
     if (config_.setup_hook) {
         const SetupHook hook = std::move(config_.setup_hook);
@@ -155,6 +162,7 @@ Status GtkPlatform::create_window(const WindowOptions& options) {
     r->platform = this;
     r->label = options.label;
     r->options = options;
+    r->made = next_window_++;
     if (options.x && options.y) {
         r->x = static_cast<int>(std::lround(*options.x));
         r->y = static_cast<int>(std::lround(*options.y));
@@ -176,6 +184,7 @@ Status GtkPlatform::create_window(const WindowOptions& options) {
     if (options.visible) {
         show_window_at(r->window.get(), r->x, r->y);
         if (options.focused) gtk_window_present(r->window.get());
+        keep_stacking_order();
     } else {
         gtk_widget_realize(widget);
     }
@@ -277,16 +286,29 @@ std::vector<std::string> GtkPlatform::window_labels() {
 }
 
 Status GtkPlatform::show_window(std::string_view label) {
-    return on_window("show_window", label, [](WindowRecord& r) -> Status {
+    return on_window("show_window", label, [this](WindowRecord& r) -> Status {
         // A window on screen stays where it is (it may have been dragged); one
         // that the window manager minimised comes back.
-        if (gtk_widget_get_visible(GTK_WIDGET(r.window.get()))) {
+        if (gtk_widget_get_visible(GTK_WIDGET(r.window.get())))
             gtk_window_deiconify(r.window.get());
-            return {};
-        }
-        show_window_at(r.window.get(), r.x, r.y);
+        else
+            show_window_at(r.window.get(), r.x, r.y);
+        keep_stacking_order();
         return {};
     });
+}
+
+void GtkPlatform::keep_stacking_order() {
+    // The windows stand in the order they were made, the later in front:
+    // window managers put a window that is shown again on top, and some
+    // raise one they focus late, after the windows made after it.
+    std::vector<const WindowRecord*> records;
+    for (const auto& [label, record] : windows_) records.push_back(record.get());
+    std::sort(records.begin(), records.end(),
+              [](const WindowRecord* a, const WindowRecord* b) { return a->made < b->made; });
+    std::vector<GtkWindow*> bottom_to_top;
+    for (const WindowRecord* record : records) bottom_to_top.push_back(record->window.get());
+    stack_in_order(bottom_to_top);
 }
 
 Status GtkPlatform::hide_window(std::string_view label) {
@@ -384,8 +406,11 @@ gboolean GtkPlatform::on_configure(GtkWidget*, GdkEventConfigure* configure, gpo
     return FALSE;
 }
 
-gboolean GtkPlatform::on_focus(GtkWidget*, GdkEventFocus*, gpointer data) {
+gboolean GtkPlatform::on_focus(GtkWidget*, GdkEventFocus* focus, gpointer data) {
     auto& r = *static_cast<WindowRecord*>(data);
+    // A window manager that raises the window it focuses has raised this
+    // one, maybe above windows made after it.
+    if (focus->in) r.platform->keep_stacking_order();
     WindowEvent event = event_of(WindowEvent::Kind::focused);
     r.platform->window_event(r.label, event);
     return FALSE;

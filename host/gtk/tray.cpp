@@ -2,6 +2,8 @@
 
 #include <gdk/gdkx.h>
 
+#include <cstdio>
+
 #include "host/gtk/main_loop.h"
 #include "host/gtk/tray_clicks.h"
 #include "host/gtk/window.h"
@@ -48,9 +50,21 @@ TrayIcon::TrayIcon(std::string id, const std::string& name, const manifest::Tray
     gtk_status_icon_set_visible(icon_.get(), TRUE);
 }
 
-TrayIcon::~TrayIcon() { cancel_pending_popup(); }
+TrayIcon::~TrayIcon() {
+    cancel_pending_popup();
+    cancel_timeout(tray_check_);
+}
 
 bool TrayIcon::embedded() const { return gtk_status_icon_is_embedded(icon_.get()); }
+
+void TrayIcon::expect_tray_within(unsigned milliseconds) {
+    cancel_timeout(tray_check_);
+    tray_check_ = add_timeout(milliseconds, [this] {
+        tray_check_ = 0;  // the source ends by itself
+        if (!embedded())
+            std::fputs("florivex: no system tray was found; the tray icon appears as soon as one starts\n", stderr);
+    });
+}
 
 void TrayIcon::set_menu(std::optional<Menu> menu) {
     std::unique_ptr<NativeMenu> old = std::move(menu_);

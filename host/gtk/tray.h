@@ -30,6 +30,9 @@ public:
     void on_menu_event(MenuEventHandler handler) { menu_handler_ = std::move(handler); }
     void on_icon_event(TrayIconEventHandler handler) { icon_handler_ = std::move(handler); }
     bool embedded() const;
+    // Writes one line on standard error if no system tray has taken the icon
+    // `milliseconds` from now. The icon still embeds when a tray starts later.
+    void expect_tray_within(unsigned milliseconds);
     // The toolkit's status icon behind it, to read back what it shows.
     GtkStatusIcon* status_icon() const { return icon_.get(); }
 
@@ -51,6 +54,7 @@ private:
     GObjectPtr<GtkStatusIcon> icon_;
     std::unique_ptr<NativeMenu> menu_;
     unsigned pending_popup_ = 0;
+    unsigned tray_check_ = 0;
     std::vector<SignalConnection> signals_;
 };
 

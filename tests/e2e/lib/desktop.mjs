@@ -59,7 +59,7 @@ export class Desktop {
     this.dir = mkdtempSync(path.join(tmpdir(), 'florivex-e2e-'));
   }
 
-  static async start({ compositor = false, background = '#3d5a6c', screen = '1920x1080' } = {}) {
+  static async start({ compositor = false, tray = true, background = '#3d5a6c', screen = '1920x1080' } = {}) {
     const desk = new Desktop();
     try {
       await desk.#startX(screen);
@@ -69,11 +69,8 @@ export class Desktop {
       wm.stderr.on('data', (d) => { wmLog += d; });
       await waitFor(async () => (await desk.text('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { allowFailure: true })).includes('window id'),
         { timeout: 20000, what: () => `the window manager (its output: ${wmLog.trim()})` });
-      if (compositor) desk.spawn('xcompmgr', []);
-      desk.spawn('trayer', ['--edge', 'bottom', '--align', 'right', '--widthtype', 'request', '--height', '32',
-        '--transparent', 'false', '--tint', '0x202830', '--SetDockType', 'true']);
-      await waitFor(async () => (await desk.text('xwininfo', ['-root', '-tree'])).includes('("panel" "trayer")'),
-        { what: 'the tray', timeout: 10000 });
+      if (compositor) await desk.startCompositor();
+      if (tray) await desk.startTray();
       return desk;
     } catch (err) {
       await desk.stop();
@@ -97,6 +94,55 @@ export class Desktop {
     this.display = `:${display}`;
     this.env = { ...process.env, DISPLAY: this.display, XDG_DATA_HOME: path.join(this.dir, 'data'),
       XDG_CACHE_HOME: path.join(this.dir, 'cache'), XDG_CONFIG_HOME: path.join(this.dir, 'config'), HOME: this.dir };
+  }
+
+  // Starts xcompmgr and waits until it runs; stop it with stopCompositor().
+  async startCompositor() {
+    this.compositor = this.spawn('xcompmgr', []);
+    await waitFor(async () => (await this.text('xwininfo', ['-root', '-tree'])).includes('"xcompmgr"'),
+      { what: 'the compositing manager', timeout: 10000 });
+  }
+
+  async stopCompositor() {
+    const cm = this.compositor;
+    this.compositor = null;
+    if (!cm || cm.exitCode !== null || cm.signalCode !== null) return;
+    const gone = new Promise((r) => cm.on('exit', r));
+    process.kill(-cm.pid, 'SIGTERM');
+    await gone;
+  }
+
+  // Starts the system tray (trayer) and waits until it is on screen.
+  async startTray() {
+    this.spawn('trayer', ['--edge', 'bottom', '--align', 'right', '--widthtype', 'request', '--height', '32',
+      '--transparent', 'false', '--tint', '0x202830', '--SetDockType', 'true']);
+    await waitFor(async () => (await this.text('xwininfo', ['-root', '-tree'])).includes('("panel" "trayer")'),
+      { what: 'the tray', timeout: 10000 });
+  }
+
+  // The names of the top-level windows called `names`, of the process `pid`,
+  // as the X server stacks them, bottom first: each by the frame the window
+  // manager put it in.
+  async stacking(pid, names) {
+    const frames = new Map();
+    for (const name of names) {
+      const ids = (await this.text('xdotool', ['search', '--onlyvisible', '--pid', String(pid), '--name', `^${name}$`],
+        { allowFailure: true })).split('\n').filter(Boolean);
+      for (const id of ids) {
+        if (!(await this.prop(id, 'WM_NAME')).includes(`"${name}"`)) continue;
+        let frame = `0x${Number(id).toString(16)}`;
+        for (;;) {
+          const parent = (await this.text('xwininfo', ['-tree', '-id', frame])).match(/Parent window id: (0x[0-9a-f]+)( \(the root window\))?/);
+          if (!parent || parent[2]) break;
+          frame = parent[1];
+        }
+        frames.set(frame, name);
+      }
+    }
+    // xwininfo lists the root's children from the top down.
+    const children = (await this.text('xwininfo', ['-root', '-children'])).split('\n')
+      .map((l) => l.match(/^\s+(0x[0-9a-f]+) /)?.[1]).filter(Boolean);
+    return children.filter((id) => frames.has(id)).map((id) => frames.get(id)).reverse();
   }
 
   spawn(cmd, args, opts = {}) {
