@@ -3,17 +3,21 @@
 // keep-above windows at the widget's sizes and places, whose web views share
 // one sandboxed web process and load a trivial page from a custom scheme.
 // The vase window's page draws one opaque square where the widget's empty
-// vase has its body; the other two draw nothing. Closing the vase window or
-// SIGTERM ends it.
+// vase has its body (unless --no-square); the other two draw nothing.
+// Closing the vase window or SIGTERM ends it.
 //
-//   bare_three_windows [--frame-loop] [--no-compositing | --cpu-painting]
-//                      [--pictures DIR [--picture LABEL=HEIGHT:PATH]...]
+//   bare_three_windows [--frame-loop] [--no-compositing | --cpu-painting] [--no-square]
+//                      [--pictures DIR [--picture LABEL=HEIGHT[@LEFT,BOTTOM]:PATH]...]
 //
 // With --frame-loop every page runs the widget page's per-frame zoom lock
 // (the same work in every animation frame), the baseline for idle CPU.
 // With --pictures the window LABEL also shows the picture DIR/PATH as a plain
-// image HEIGHT px high, served through the same scheme: what the same
-// pictures cost without anything else of the widget's page. With
+// image HEIGHT px high (CSS px, fractions allowed), its lower left corner
+// LEFT px from the window's left and BOTTOM px above its bottom (0,0 when
+// not given), served through the same scheme, in the order given: what the
+// same pictures cost without anything else of the widget's page. The vase's
+// two pictures at the widget's place, without the square, are the widget's
+// empty first drawing. With
 // --no-compositing the views' settings switch accelerated compositing off
 // (set through the API; otherwise the engine's defaults). With
 // --cpu-painting the compositor's layers are painted by the processor, as
@@ -26,6 +30,7 @@
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -69,22 +74,24 @@ requestAnimationFrame(lockZoom);
 struct Picture {
     std::string label;
     std::string height;
+    std::string left = "0", bottom = "0";
     std::string path;  // relative to g_picture_dir, as the page addresses it
 };
 
 bool g_frame_loop = false;
 bool g_no_compositing = false;
+bool g_square = true;
 std::string g_picture_dir;
 std::vector<Picture> g_pictures;
 
 std::string page_text(const std::string& label) {
     std::string text = "<!DOCTYPE html><html><head>";
-    text += label == "vase" ? kVaseBody : kEmptyBody;
+    text += label == "vase" && g_square ? kVaseBody : kEmptyBody;
     for (const Picture& picture : g_pictures) {
         if (picture.label != label) continue;
         char* escaped = g_uri_escape_string(picture.path.c_str(), "/", FALSE);
-        text += "<img style=\"position:absolute;left:0;bottom:0;height:" + picture.height + "px\" src=\"/pic/" +
-                escaped + "\">";
+        text += "<img style=\"position:absolute;left:" + picture.left + "px;bottom:" + picture.bottom +
+                "px;height:" + picture.height + "px\" src=\"/pic/" + escaped + "\">";
         g_free(escaped);
     }
     if (g_frame_loop) text += kFrameLoop;
@@ -168,6 +175,8 @@ int main(int argc, char** argv) {
             g_frame_loop = true;
         } else if (arg == "--no-compositing") {
             g_no_compositing = true;
+        } else if (arg == "--no-square") {
+            g_square = false;
         } else if (arg == "--cpu-painting") {
             // taken before the toolkit started
         } else if (arg == "--pictures" && i + 1 < argc) {
@@ -175,12 +184,31 @@ int main(int argc, char** argv) {
         } else if (arg == "--picture" && i + 1 < argc) {
             const std::string value = argv[++i];
             const auto eq = value.find('='), colon = value.find(':');
-            if (eq == std::string::npos || colon == std::string::npos || colon < eq) {
-                g_printerr("bare_three_windows: --picture LABEL=HEIGHT:PATH, not %s\n", value.c_str());
+            Picture picture;
+            bool good = eq != std::string::npos && colon != std::string::npos && colon > eq;
+            if (good) {
+                picture.label = value.substr(0, eq);
+                picture.height = value.substr(eq + 1, colon - eq - 1);
+                picture.path = value.substr(colon + 1);
+                if (const auto at = picture.height.find('@'); at != std::string::npos) {
+                    const std::string place = picture.height.substr(at + 1);
+                    const auto comma = place.find(',');
+                    good = comma != std::string::npos;
+                    picture.left = place.substr(0, comma);
+                    if (good) picture.bottom = place.substr(comma + 1);
+                    picture.height.resize(at);
+                }
+            }
+            // The numbers go into the page's style as they are.
+            for (const std::string* number : {&picture.height, &picture.left, &picture.bottom})
+                good = good && !number->empty() &&
+                       number->find_first_not_of("0123456789.-") == std::string::npos;
+            if (!good) {
+                g_printerr("bare_three_windows: --picture LABEL=HEIGHT[@LEFT,BOTTOM]:PATH, not %s\n",
+                           value.c_str());
                 return 2;
             }
-            g_pictures.push_back(
-                {value.substr(0, eq), value.substr(eq + 1, colon - eq - 1), value.substr(colon + 1)});
+            g_pictures.push_back(std::move(picture));
         } else {
             g_printerr("bare_three_windows: unknown argument %s\n", arg.c_str());
             return 2;

@@ -8,11 +8,13 @@
 # BUILD_DIR (default build-bench, a Release build) holds florivex,
 # startup_probe and bare_three_windows; they are built first. WIDGET names
 # another florivex to measure instead (an older build, for before and after).
-#  - RUNS starts of the widget, of the bare program drawing as the widget
-#    does (compositing, layers painted by the processor) and of the bare
-#    program with the engine's defaults, each with nothing loaded: the median
-#    time from process start to three painted windows, and the total PSS 5 s
-#    after start.
+#  - RUNS starts of the widget, of the bare program painting the widget's
+#    first picture (the empty vase's two pictures, at the widget's size and
+#    place) the way the widget draws (compositing, layers painted by the
+#    processor): the floor of the same first drawing; of the bare program
+#    drawing its square the same way, and of that with the engine's defaults,
+#    each with nothing loaded: the median time from process start to three
+#    painted windows, and the total PSS 5 s after start.
 #  - IDLE_RUNS runs of the widget showing examples/full.petrune, of the bare
 #    program, of the bare program with the widget page's per-frame loop in
 #    its three views, and of that again showing the example's pictures as
@@ -21,6 +23,7 @@
 #    comparison, the bare program with the pictures and the engine's
 #    defaults, and with compositing off: the total PSS of the process tree
 #    12 s after start and the CPU of the whole tree over the 20 s after that.
+#    IDLE_RUNS 0 leaves these out.
 # Prints every run, the medians and their ratios.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,7 +34,9 @@ idle_runs=${2:-3}
 if [[ ! -f $build/CMakeCache.txt ]]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFLORIVEX_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" --target florivex startup_probe bare_three_windows -j"$(nproc)" >/dev/null
+targets=(startup_probe bare_three_windows)
+[[ -z ${WIDGET:-} ]] && targets+=(florivex)  # another build is measured as it is
+cmake --build "$build" --target "${targets[@]}" -j"$(nproc)" >/dev/null
 widget=$(realpath "${WIDGET:-$build/florivex}")
 
 work=$(mktemp -d /tmp/florivex-bench.XXXXXX)
@@ -65,8 +70,21 @@ comp_pid=$!
 # Four points inside the left part of the empty vase's body (the right part
 # lies under the stuffie window, black without a compositor): the vase is
 # 130 px wide, centred in the vase window (1450,470 450x550), its bottom
-# 12 px above the window's.
+# 12 px above the window's. The points fall on the front picture's opaque
+# body (the back picture is transparent there).
 points=(--point 1635,906 --point 1650,906 --point 1640,936 --point 1655,956)
+
+# The empty vase as the widget's page draws it first (page/index.html: both
+# pictures 130 px wide, the front's proportions, centred, 12 px above the
+# bottom), as plain images: LABEL=HEIGHT@LEFT,BOTTOM:PATH.
+vase_height=$(python3 - page/vase-front.png <<'PY'
+import struct, sys
+width, height = struct.unpack(">II", open(sys.argv[1], "rb").read(24)[16:24])  # the PNG header
+print(f"{130 * height / width:.4f}")
+PY
+)
+vase_args=(--no-square --pictures page --picture "vase=$vase_height@$(((450 - 130) / 2)),12:vase-back.png"
+  --picture "vase=$vase_height@$(((450 - 130) / 2)),12:vase-front.png")
 
 declare -A times pss idle_pss cpu
 run_one() { # NAME PROBE_OPTIONS -- PROGRAM...
@@ -88,9 +106,10 @@ echo "widget: $widget"
 echo "start-up, $runs runs each (display $DISPLAY), load $(cut -d' ' -f1-3 /proc/loadavg)"
 bare=$build/bench/bare_three_windows
 for i in $(seq "$runs"); do
-  for name in florivex bare bare-defaults; do
+  for name in florivex bare-vase bare bare-defaults; do
     case $name in
       florivex) program=("$widget") ;;
+      bare-vase) program=("$bare" --cpu-painting "${vase_args[@]}") ;;
       bare) program=("$bare" --cpu-painting) ;;
       bare-defaults) program=("$bare") ;;
     esac
@@ -130,22 +149,28 @@ for i in $(seq "$idle_runs"); do
   done
 done
 
-for name in florivex bare florivex-idle bare-idle bare-pictures-idle bare-pictures-defaults-idle bare-plain-pictures-idle; do
+logs=(florivex bare-vase bare)
+((idle_runs > 0)) && logs+=(florivex-idle bare-idle bare-pictures-idle bare-pictures-defaults-idle bare-plain-pictures-idle)
+for name in "${logs[@]}"; do
   echo "Pss by process, last run of $name:"
   grep '^  pid ' "$work/$name.log" | sed 's/^/  /'
 done
 echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 awk -v ta="$(median "${times[florivex]}")" -v tb="$(median "${times[bare]}")" -v td="$(median "${times[bare-defaults]}")" \
+    -v tv="$(median "${times[bare-vase]}")" -v mv="$(median "${pss[bare-vase]}")" -v idle="$idle_runs" \
     -v ma="$(median "${pss[florivex]}")" -v mb="$(median "${pss[bare]}")" -v md="$(median "${pss[bare-defaults]}")" \
-    -v fa="$(median "${idle_pss[florivex]}")" -v fb="$(median "${idle_pss[bare]}")" \
-    -v fl="$(median "${idle_pss[bare-loop]}")" -v fp="$(median "${idle_pss[bare-pictures]}")" \
-    -v fd="$(median "${idle_pss[bare-pictures-defaults]}")" -v fq="$(median "${idle_pss[bare-plain-pictures]}")" \
-    -v ca="$(median "${cpu[florivex]}")" -v cb="$(median "${cpu[bare]}")" -v cl="$(median "${cpu[bare-loop]}")" 'BEGIN {
-  printf "time to three painted windows (median): florivex %.0f ms, bare %.0f ms, ratio %.3f (target <= 1.10: %s); bare with the engine defaults %.0f ms, ratio %.3f\n",
-    ta, tb, ta / tb, (ta / tb <= 1.10) ? "met" : "NOT met", td, ta / td
-  printf "total PSS 5 s after start (median):     florivex %.1f MB, bare %.1f MB, ratio %.3f; bare with the engine defaults %.1f MB, ratio %.3f\n",
-    ma / 1024, mb / 1024, ma / mb, md / 1024, ma / md
+    -v fa="$(median "${idle_pss[florivex]:-}")" -v fb="$(median "${idle_pss[bare]:-}")" \
+    -v fl="$(median "${idle_pss[bare-loop]:-}")" -v fp="$(median "${idle_pss[bare-pictures]:-}")" \
+    -v fd="$(median "${idle_pss[bare-pictures-defaults]:-}")" -v fq="$(median "${idle_pss[bare-plain-pictures]:-}")" \
+    -v ca="$(median "${cpu[florivex]:-}")" -v cb="$(median "${cpu[bare]:-}")" -v cl="$(median "${cpu[bare-loop]:-}")" 'BEGIN {
+  printf "time to three painted windows (median): florivex %.0f ms; the floor, bare painting the same empty vase %.0f ms, ratio %.3f (target <= 1.10: %s)\n",
+    ta, tv, ta / tv, (ta / tv <= 1.10) ? "met" : "NOT met"
+  printf "                                        bare with the square %.0f ms, ratio %.3f; that with the engine defaults %.0f ms, ratio %.3f\n",
+    tb, ta / tb, td, ta / td
+  printf "total PSS 5 s after start (median):     florivex %.1f MB; bare with the empty vase %.1f MB, ratio %.3f; bare %.1f MB, ratio %.3f; bare with the engine defaults %.1f MB, ratio %.3f\n",
+    ma / 1024, mv / 1024, ma / mv, mb / 1024, ma / mb, md / 1024, ma / md
+  if (idle == 0) exit
   printf "total PSS 12 s, full example (median):  florivex %.1f MB; bare %.1f MB, ratio %.3f; bare with the loop %.1f MB\n",
     fa / 1024, fb / 1024, fa / fb, fl / 1024
   printf "                                        the floor, bare with the loop and the same pictures %.1f MB: florivex / floor %.3f (target <= 1.10: %s)\n",
