@@ -298,17 +298,23 @@ Status GtkPlatform::show_window(std::string_view label) {
     });
 }
 
-void GtkPlatform::keep_stacking_order() {
-    // The windows stand in the order they were made, the later in front:
-    // window managers put a window that is shown again on top, and some
-    // raise one they focus late, after the windows made after it.
+std::vector<GtkWindow*> GtkPlatform::windows_as_made() const {
     std::vector<const WindowRecord*> records;
     for (const auto& [label, record] : windows_) records.push_back(record.get());
     std::sort(records.begin(), records.end(),
               [](const WindowRecord* a, const WindowRecord* b) { return a->made < b->made; });
     std::vector<GtkWindow*> bottom_to_top;
     for (const WindowRecord* record : records) bottom_to_top.push_back(record->window.get());
-    stack_in_order(bottom_to_top);
+    return bottom_to_top;
+}
+
+void GtkPlatform::keep_stacking_order() {
+    // The windows stand in the order they were made, the later in front:
+    // window managers put a window that is shown again on top, and some
+    // raise one they focus late, after the windows made after it, which the
+    // keeper sees and mends.
+    if (!stacking_) stacking_ = std::make_unique<StackingKeeper>([this] { return windows_as_made(); });
+    stacking_->restack();
 }
 
 Status GtkPlatform::hide_window(std::string_view label) {
@@ -406,11 +412,8 @@ gboolean GtkPlatform::on_configure(GtkWidget*, GdkEventConfigure* configure, gpo
     return FALSE;
 }
 
-gboolean GtkPlatform::on_focus(GtkWidget*, GdkEventFocus* focus, gpointer data) {
+gboolean GtkPlatform::on_focus(GtkWidget*, GdkEventFocus*, gpointer data) {
     auto& r = *static_cast<WindowRecord*>(data);
-    // A window manager that raises the window it focuses has raised this
-    // one, maybe above windows made after it.
-    if (focus->in) r.platform->keep_stacking_order();
     WindowEvent event = event_of(WindowEvent::Kind::focused);
     r.platform->window_event(r.label, event);
     return FALSE;

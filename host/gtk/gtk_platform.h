@@ -21,6 +21,7 @@
 #include "host/core/restart_backoff.h"
 #include "host/gtk/compositor_watch.h"
 #include "host/gtk/gobject_ptr.h"
+#include "host/gtk/stacking.h"
 #include "host/gtk/tray.h"
 #include "host/gtk/web_view.h"
 #include "host/host.h"
@@ -113,8 +114,10 @@ private:
     void loop_ready(App& app);
     void attach_view(WindowRecord& record, WebKitWebView* related);
     void schedule_view_replacement();
-    // Asks the window manager to stack the windows in the order they were made.
+    // Asks the window manager to stack the windows in the order they were
+    // made, and keeps them so from then on.
     void keep_stacking_order();
+    std::vector<GtkWindow*> windows_as_made() const;
     void replace_dead_views();
 
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer record);
@@ -128,6 +131,7 @@ private:
     GObjectPtr<WebKitWebContext> web_context_;
     std::unique_ptr<TrayIcon> tray_;
     std::unique_ptr<CompositorWatch> compositor_watch_;
+    std::unique_ptr<StackingKeeper> stacking_;
     std::unique_ptr<CallGate> gate_;
 
     // Main thread only.

@@ -57,7 +57,7 @@ test('without a compositing manager or a tray the widget says so once each, and 
   }
 });
 
-test('the windows stand in the order they were made after a raise of the vase and after each way of showing them again; a desktop with a compositor and a tray gets neither line', { timeout: 120000 }, async () => {
+test('the windows stand in the order they were made after the vase is raised and after each way of showing them again; a desktop with a compositor and a tray gets neither line', { timeout: 120000 }, async () => {
   const desk = await Desktop.start({ compositor: true });
   try {
     const started = Date.now();
@@ -79,6 +79,9 @@ test('the windows stand in the order they were made after a raise of the vase an
     await waitFor(async () => (await desk.text('xdotool', ['getactivewindow'])).trim() === String(Number(vase.id)),
       { what: 'the vase to have the focus' });
     await inOrder('after the vase was focused and raised');
+    // Some raise it a while after the focus, with no focus change then.
+    await desk.xdotool('windowraise', vase.id);
+    await inOrder('after the vase was raised alone');
 
     await chooseTrayItem(desk, 'toggle_vase');
     await waitForShown(desk, app, ['stuffie', 'card']);
