@@ -46,8 +46,8 @@ class GtkPlatform : public Platform, public std::enable_shared_from_this<GtkPlat
 public:
     // How long after the start a system tray may take to embed the tray icon
     // before the user is told that none was found. A panel started with the
-    // program offers its tray within 0.2 to 1.6 s, the slowest measured up
-    // to 7 s on a busy machine.
+    // program offers its tray within 0.1 to 1.8 s; the slowest start
+    // measured took 6.9 s, on a busy machine with cold caches.
     static constexpr unsigned kTrayWaitMs = 8000;
 
     GtkPlatform(std::shared_ptr<StateStore> state, PlatformConfig config);
