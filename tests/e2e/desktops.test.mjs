@@ -6,7 +6,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Desktop, waitFor } from './lib/desktop.mjs';
-import { TITLES, chooseTrayItem, trayIcon, waitForShown, widgetWindows } from './lib/widget.mjs';
+import { TITLES, backgroundColour, chooseTrayItem, pixelColour, trayIcon, waitForShown, widgetWindows } from './lib/widget.mjs';
 
 const ALL = ['vase', 'stuffie', 'card'];
 const IN_ORDER = [TITLES.vase, TITLES.stuffie, TITLES.card];
@@ -15,12 +15,6 @@ const NO_TRAY = /^florivex: no system tray was found; the tray icon appears as s
 // How long the program gives a tray to take its icon, and a margin.
 const TRAY_WAIT = 8000;
 const count = (text, pattern) => (text.match(pattern) ?? []).length;
-
-// The colour of one screen pixel, as #rrggbb.
-async function pixel(desk, x, y) {
-  const file = await desk.screenshot(`${desk.dir}/pixel.png`, { x, y, width: 1, height: 1 });
-  return (await desk.text('convert', [file, '-format', '#%[hex:p{0,0}]', 'info:'])).trim().slice(0, 7).toLowerCase();
-}
 
 test('without a compositing manager or a tray the widget says so once each, and takes both when they come', { timeout: 120000 }, async () => {
   const desk = await Desktop.start({ tray: false });
@@ -33,12 +27,12 @@ test('without a compositing manager or a tray the widget says so once each, and 
     // a compositor, the desktop through one.
     const toy = (await widgetWindows(desk, app)).stuffie;
     const spot = [toy.x + Math.floor(toy.width / 2), toy.y + 20];
-    assert.equal(await pixel(desk, ...spot), '#000000');
+    assert.equal(await pixelColour(desk, ...spot), '#000000');
     await desk.startCompositor();
     let seen;
     await waitFor(async () => {
-      seen = await pixel(desk, ...spot);
-      return seen !== '#000000' && seen === await pixel(desk, 960, 8);
+      seen = await pixelColour(desk, ...spot);
+      return seen !== '#000000' && seen === await backgroundColour(desk);
     }, { what: () => `the toy window to show the desktop through it, not ${seen}` });
     await desk.stopCompositor();
     await waitFor(() => count(app.stderr, NO_COMPOSITOR) === 2, { what: 'a second line once the compositor is gone' });

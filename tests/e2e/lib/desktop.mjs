@@ -126,18 +126,15 @@ export class Desktop {
   async stacking(pid, names) {
     const frames = new Map();
     for (const name of names) {
-      const ids = (await this.text('xdotool', ['search', '--onlyvisible', '--pid', String(pid), '--name', `^${name}$`],
-        { allowFailure: true })).split('\n').filter(Boolean);
-      for (const id of ids) {
-        if (!(await this.prop(id, 'WM_NAME')).includes(`"${name}"`)) continue;
-        let frame = `0x${Number(id).toString(16)}`;
-        for (;;) {
-          const parent = (await this.text('xwininfo', ['-tree', '-id', frame])).match(/Parent window id: (0x[0-9a-f]+)( \(the root window\))?/);
-          if (!parent || parent[2]) break;
-          frame = parent[1];
-        }
-        frames.set(frame, name);
+      const win = await this.windowNamed(pid, name);
+      if (!win) continue;
+      let frame = `0x${Number(win.id).toString(16)}`;
+      for (;;) {
+        const parent = (await this.text('xwininfo', ['-tree', '-id', frame])).match(/Parent window id: (0x[0-9a-f]+)( \(the root window\))?/);
+        if (!parent || parent[2]) break;
+        frame = parent[1];
       }
+      frames.set(frame, name);
     }
     // xwininfo lists the root's children from the top down.
     const children = (await this.text('xwininfo', ['-root', '-children'])).split('\n')

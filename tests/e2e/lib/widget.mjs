@@ -40,12 +40,15 @@ export async function trayIcon(desk) {
 export const toolkitComplaints = (stderr) =>
   stderr.split('\n').filter((l) => /^\(florivex:\d+\): [\w-]+-(WARNING|CRITICAL) /.test(l));
 
-// The desktop's background colour, read off an empty spot of the screen.
-export async function backgroundColour(desk) {
-  const out = await desk.text('convert', [`${await desk.screenshot(`${desk.dir}/bg.png`, { x: 960, y: 8, width: 1, height: 1 })}`,
+// The colour of the screen pixel at (x, y), as #RRGGBB.
+export async function pixelColour(desk, x, y) {
+  const out = await desk.text('convert', [`${await desk.screenshot(`${desk.dir}/pixel.png`, { x, y, width: 1, height: 1 })}`,
     '-format', '#%[hex:p{0,0}]', 'info:']);
   return out.trim().slice(0, 7);
 }
+
+// The desktop's background colour, read off an empty spot of the screen.
+export const backgroundColour = (desk) => pixelColour(desk, 960, 8);
 
 // The fraction (0..1) of a window's area that differs from the desktop's
 // background colour in a screenshot of the screen (needs the compositor).
