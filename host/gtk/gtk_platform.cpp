@@ -309,12 +309,12 @@ std::vector<GtkWindow*> GtkPlatform::windows_as_made() const {
 }
 
 void GtkPlatform::keep_stacking_order() {
-    // The windows stand in the order they were made, the later in front:
-    // window managers put a window that is shown again on top, and some
-    // raise one they focus late, after the windows made after it, which the
-    // keeper sees and mends.
+    // The windows stand together in the order they were made, the later in
+    // front: window managers put a window that is shown again on top, and
+    // raise one that is clicked, some of them a while later; the keeper sees
+    // it and brings the others along.
     if (!stacking_) stacking_ = std::make_unique<StackingKeeper>([this] { return windows_as_made(); });
-    stacking_->restack();
+    stacking_->check_soon();
 }
 
 Status GtkPlatform::hide_window(std::string_view label) {

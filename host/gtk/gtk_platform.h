@@ -114,8 +114,8 @@ private:
     void loop_ready(App& app);
     void attach_view(WindowRecord& record, WebKitWebView* related);
     void schedule_view_replacement();
-    // Asks the window manager to stack the windows in the order they were
-    // made, and keeps them so from then on.
+    // Keeps the windows together in the order they were made (see
+    // StackingKeeper), and looks at them now that one was made or shown.
     void keep_stacking_order();
     std::vector<GtkWindow*> windows_as_made() const;
     void replace_dead_views();

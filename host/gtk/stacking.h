@@ -4,38 +4,52 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <map>
+#include <set>
 #include <vector>
+
+#include "host/core/group_stacking.h"
 
 namespace host::gtk {
 
-// Asks the window manager to stack the shown windows of `bottom_to_top` in
-// that order, each just above the one before it, leaving every other window
-// where it is. Hidden windows are passed over.
-void stack_in_order(const std::vector<GtkWindow*>& bottom_to_top);
-
-// Keeps the program's windows in their order: whenever the stacking of the
-// screen's top-level windows changes (a window manager raises a window it
-// focuses, some of them a while later), it looks at where the windows stand
-// and asks for the order again if they are out of it. Main thread only.
+// Keeps the program's windows together, in the order they were made: when
+// the screen's stacking changes (a window manager raises a window that was
+// clicked or activated, some of them a while later; a window is shown
+// again), it looks at where the windows stand and, when they are apart or
+// out of order, asks the window manager to gather them at the one in front
+// (see GroupStacking). It asks only within each window's layer, and not
+// again where the window manager took no request of either form (raise, or
+// below a sibling: window managers take one or the other). One look is one
+// query to the X server: the frame that holds each window is kept until a
+// reparent notice says otherwise. Main thread only.
 class StackingKeeper {
 public:
-    // `windows` gives the program's windows, bottom to top.
+    // `windows` gives the program's windows in the order they were made.
     explicit StackingKeeper(std::function<std::vector<GtkWindow*>()> windows);
     StackingKeeper(const StackingKeeper&) = delete;
     StackingKeeper& operator=(const StackingKeeper&) = delete;
     ~StackingKeeper();
 
-    // Asks for the order now, whatever the screen shows (a window that is
-    // shown again may not be on the screen yet).
-    void restack() const { stack_in_order(windows_()); }
+    // Looks at the stacking shortly (a window was made or shown again).
+    void check_soon();
 
 private:
-    static GdkFilterReturn on_root_event(GdkXEvent* xevent, GdkEvent*, gpointer self);
+    static GdkFilterReturn on_event(GdkXEvent* xevent, GdkEvent*, gpointer self);
+    // The window of the program whose X id is `xid`, or null.
+    GdkWindow* own_window(unsigned long xid) const;
     void check();
+    // Looks again a while after asking, whether or not a notice came.
+    void check_answer();
+    unsigned long frame_of(unsigned long xid);
 
     std::function<std::vector<GtkWindow*>()> windows_;
     GdkWindow* root_ = nullptr;
     unsigned pending_check_ = 0;
+    unsigned pending_answer_ = 0;
+    std::map<unsigned long, unsigned long> frames_;  // window -> the root's child holding it
+    std::set<unsigned long> mapped_;                 // windows the X server shows
+    std::map<unsigned long, int> layers_;            // the layer each window is in
+    GroupStacking group_;
 };
 
 }  // namespace host::gtk
