@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 build_pkgs=(build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev
             libbrotli-dev nlohmann-json3-dev libpng-dev libcairo2-dev libgtest-dev libgmock-dev)
 run_pkgs=(xvfb openbox trayer xcompmgr imagemagick x11-utils x11-xserver-utils xdotool bubblewrap xdg-dbus-proxy fonts-dejavu-core)
-test_pkgs=(chromium nodejs npm binutils-mingw-w64-x86-64 libbenchmark-dev clang-16 libclang-rt-16-dev locales-all)
+test_pkgs=(chromium nodejs npm wmctrl binutils-mingw-w64-x86-64 libbenchmark-dev clang-16 libclang-rt-16-dev locales-all)
 
 want=("${build_pkgs[@]}")
 case "${1:-}" in

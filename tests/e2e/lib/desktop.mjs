@@ -121,14 +121,24 @@ export class Desktop {
   }
 
   // The names of the top-level windows called `names`, of the process `pid`,
-  // as the X server stacks them, bottom first: each by the frame the window
-  // manager put it in.
+  // as the X server stacks them, bottom first.
   async stacking(pid, names) {
-    const frames = new Map();
+    const ids = {};
     for (const name of names) {
       const win = await this.windowNamed(pid, name);
-      if (!win) continue;
-      let frame = `0x${Number(win.id).toString(16)}`;
+      if (win) ids[name] = win.id;
+    }
+    return this.stackingOf(ids);
+  }
+
+  // The keys of `ids` (name -> window id) as the X server stacks those
+  // windows, bottom first: each by the frame the window manager put it in.
+  // Read from the server, never from the window manager's own lists (some
+  // list them top first).
+  async stackingOf(ids) {
+    const frames = new Map();
+    for (const [name, id] of Object.entries(ids)) {
+      let frame = `0x${Number(id).toString(16)}`;
       for (;;) {
         const parent = (await this.text('xwininfo', ['-tree', '-id', frame])).match(/Parent window id: (0x[0-9a-f]+)( \(the root window\))?/);
         if (!parent || parent[2]) break;
@@ -140,6 +150,30 @@ export class Desktop {
     const children = (await this.text('xwininfo', ['-root', '-children'])).split('\n')
       .map((l) => l.match(/^\s+(0x[0-9a-f]+) /)?.[1]).filter(Boolean);
     return children.filter((id) => frames.has(id)).map((id) => frames.get(id)).reverse();
+  }
+
+  // Counts what happens to the screen's top-level windows from now on: the
+  // configure notices on the root (each restack, move or resize of one) and
+  // the restack requests sent to the window manager. stop() ends the count.
+  watchRoot() {
+    const xev = this.spawn('xev', ['-root', '-event', 'substructure'], { stdio: ['ignore', 'pipe', 'ignore'] });
+    const watch = { configures: 0, restacks: 0, last: Date.now() };
+    let rest = '';
+    xev.stdout.on('data', (d) => {
+      const lines = (rest + d).split('\n');
+      rest = lines.pop();
+      for (const line of lines) {
+        if (line.startsWith('ConfigureNotify event')) watch.configures++;
+        if (line.includes('(_NET_RESTACK_WINDOW)')) watch.restacks++;
+      }
+      watch.last = Date.now();
+    });
+    // Waits until nothing has happened for `quiet` ms.
+    watch.settled = (what, { quiet = 1000, timeout = 10000 } = {}) =>
+      waitFor(() => Date.now() - watch.last >= quiet,
+        { timeout, interval: 50, what: () => `the screen to come to rest ${what} (${watch.configures} configure notices, ${watch.restacks} restack requests so far)` });
+    watch.stop = () => { try { process.kill(-xev.pid, 'SIGTERM'); } catch { /* already gone */ } };
+    return watch;
   }
 
   spawn(cmd, args, opts = {}) {
