@@ -15,8 +15,11 @@ namespace {
 // followed by the window's new state; the look comes after all of them.
 constexpr unsigned kSettleMs = 20;
 // A window manager that does not take a request sends no notice at all: the
-// keeper looks again this long after it asked, to try the other form.
-constexpr unsigned kAnswerMs = 250;
+// keeper looks again this long after it asked, to try the other form. Long
+// enough that a busy window manager has answered by then (a look before its
+// answer would take the request as refused), short enough that the first
+// gathering on such a window manager does not keep the pieces apart long.
+constexpr unsigned kAnswerMs = 1000;
 
 // Asks the window manager for `restack` of `window`: just below `below`, or
 // with none to the top of its layer. A window manager that reparents windows
