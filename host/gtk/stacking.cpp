@@ -143,7 +143,11 @@ GdkFilterReturn StackingKeeper::on_event(GdkXEvent* xevent, GdkEvent*, gpointer 
             if (event.xproperty.atom == gdk_x11_get_xatom_by_name_for_display(gdk_window_get_display(self.root_),
                                                                               "_NET_WM_STATE") &&
                 self.own_window(event.xproperty.window)) {
+                // The window may be gone by now.
+                GdkDisplay* display = gdk_window_get_display(self.root_);
+                gdk_x11_display_error_trap_push(display);
                 self.layers_[event.xproperty.window] = read_layer(event.xproperty.display, event.xproperty.window);
+                gdk_x11_display_error_trap_pop_ignored(display);
                 self.check_soon();
             }
             break;
