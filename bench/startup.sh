@@ -49,15 +49,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1920x1080x24 +extension Composite -nolisten tcp 2>/dev/null)
-xvfb_pid=$!
-read -r -t 15 display <&3 || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$display
-# A home of its own, shared by both programs and all runs.
-export HOME=$work/home XDG_DATA_HOME=$work/home/data XDG_CACHE_HOME=$work/home/cache \
-  XDG_CONFIG_HOME=$work/home/config
-mkdir -p "$HOME"
-timeout 5 xsetroot -solid '#3d5a6c' 2>/dev/null || true
+# shellcheck source=bench/private_x.sh
+source bench/private_x.sh
+start_private_x "$work"
 openbox >/dev/null 2>&1 &
 wm_pid=$!
 for _ in $(seq 100); do
