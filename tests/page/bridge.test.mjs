@@ -304,3 +304,108 @@ test('a press drags by the last region box holding it, the cascade setting each 
   assert.deepEqual(p.errors, []);
   await p.close();
 });
+
+// Style text read as CSS reads it. A row's style texts are the page's only
+// ones; its boxes are a, b, c, d and e (inside d, later in the document). A
+// press at the middle of each box drags for exactly the boxes listed; `then`
+// replaces the first style text and `thenDrags` lists the boxes after it.
+const BOX = 'position:absolute;width:50px;height:50px;top:0';
+const styledPage = (styles) => `<!doctype html><html><head>${
+  [].concat(styles).map((text) => `<style>${text}</style>`).join('')}</head><body style="margin:0">
+  <div class="a" style="${BOX};left:0"></div>
+  <div class="b" style="${BOX};left:60px"></div>
+  <div class="c" style="${BOX};left:120px"></div>
+  <div class="d" style="${BOX};left:180px"><div class="e"
+    style="position:absolute;left:10px;top:10px;width:20px;height:20px"></div></div>
+</body></html>`;
+const BOX_POINTS = { a: [25, 25], b: [85, 25], c: [145, 25], d: [225, 45], e: [200, 20] };
+const R = '-webkit-app-region';
+
+const STYLE_ROWS = [
+  // Strings, comments, urls and escapes hold no braces.
+  { row: 'a { inside a string', style: `.c::after { content: "{" } .b { ${R}: drag }`, drags: 'b' },
+  { row: 'a } inside a string', style: `.a { content: "}"; ${R}: drag }`, drags: 'a' },
+  { row: 'a } inside a selector\'s string', style: `.a[title="}"], .b { ${R}: drag }`, drags: 'b' },
+  { row: 'a comment opener inside a string',
+    style: `.c::before { content: "/*" } .b { ${R}: drag } .c::after { content: "*/" }`, drags: 'b' },
+  { row: 'braces inside comments', style: `/* .c { */ .b { ${R}: drag } /* } */`, drags: 'b' },
+  { row: 'an escaped newline inside a string',
+    style: `.c::after { content: "a\\\n} .b { ${R}: drag }" } .d { ${R}: drag }`, drags: 'd e' },
+  { row: 'an unclosed string ends with its line',
+    style: `.c::after { content: "it's\n} .b { ${R}: drag }`, drags: 'b' },
+  { row: 'an escaped brace', style: `.c\\{ { } .b { ${R}: drag }`, drags: 'b' },
+  { row: 'a } inside an unquoted url', style: `.a { background: url(x}y.png); ${R}: drag }`, drags: 'a' },
+  { row: 'a ; inside parentheses', style: `.a { --x: (; ${R}: drag ;) }`, drags: '' },
+  { row: 'a ; between rules starts the next selector',
+    style: `.c { color: red }; .b { ${R}: drag }`, drags: '' },
+  // Layers in the page's order.
+  { row: 'an anonymous layer before a named one',
+    style: `@layer { .a { ${R}: drag } } @layer base { .a { ${R}: no-drag } }`, drags: '' },
+  { row: 'nested layers, anonymous and dotted, and !important ones',
+    style: `@layer x { @layer { .a { ${R}: no-drag } } } @layer x.y { .a { ${R}: drag } }
+            @layer { .b { ${R}: no-drag !important } } @layer p { .b { ${R}: drag !important } }`,
+    drags: 'a' },
+  { row: 'the order of an @layer statement, in an earlier style text',
+    style: ['@layer top, bottom;',
+      `@layer bottom { .a { ${R}: drag } } @layer top { .a { ${R}: no-drag } }`], drags: 'a' },
+  { row: 'a layer first named by a rule without a region',
+    style: `@layer late { .c { color: red } } @layer early { .a { ${R}: drag } }
+            @layer late { .a { ${R}: no-drag } }`, drags: 'a' },
+  { row: 'a layer named in an @media that does not apply',
+    style: `@media print { @layer late { } } @layer early { .a { ${R}: no-drag } }
+            @layer late { .a { ${R}: drag } }`, drags: 'a' },
+  // @scope, and group rules nested in a rule.
+  { row: '@scope, its root and a scoped rule',
+    style: `@scope (.d) { :scope { ${R}: drag } .e { ${R}: drag } }`, drags: 'd e' },
+  { row: '@scope with a limit',
+    style: `.e { ${R}: no-drag } @scope (.d) to (.e) { :scope, * { ${R}: drag } }`, drags: 'd' },
+  { row: 'a group rule in @scope, where "x; .e {" is one selector',
+    style: `.d { ${R}: drag } @scope (.d) { @media screen { .e { ${R}: no-drag } x; .e { ${R}: drag } } }`,
+    drags: 'd' },
+  { row: 'group rules nested in a rule',
+    style: `.a { @media screen { ${R}: drag } } .b { @supports (display: grid) { @media screen { ${R}: drag } } }
+            .d { .e { @media screen { ${R}: drag } } }`, drags: 'a b e' },
+  // Unclosed blocks, closed where the text ends.
+  { row: '20,000 unclosed {', style: `.a { ${R}: drag }\n${'{'.repeat(20000)}`, drags: 'a' },
+  { row: '20,000 unclosed ( [ {', style: `.a { ${R}: drag } .b { --x: ${'([{'.repeat(7000)}`, drags: 'a' },
+  // The reader's own rules.
+  { row: 'declarations before and after a nested rule',
+    style: `.a { ${R}: drag; .x { color: red } } .b { .x { color: red } ${R}: drag }`, drags: 'a b' },
+  { row: 'a nested rule\'s elements', style: `.d { & > .e { ${R}: drag } }`, drags: 'e' },
+  { row: 'an invalid selector beside valid ones',
+    style: `.a:nope { ${R}: no-drag } .a { ${R}: drag }`, drags: 'a' },
+  { row: 'values other than drag and no-drag',
+    style: `.a { ${R}: drag } .a { ${R}: move } .b { ${R}: drag } .b { ${R}: dragg !important }
+            .c { ${R}: drag } .c { ${R}: no-drag drag }`, drags: 'a b c' },
+  { row: 'the property name and values in any ASCII case, names escaped',
+    style: `.a { -WebKit-App-Region: DRAG } .d { ${R}: drag } .e { -WEBKIT-app-region: No-Drag !IMPORTANT }
+            .b { -webkit-app-\\72 egion: drag } .c { -web\u212Ait-app-region: drag }`, drags: 'a b d' },
+  { row: 'the page\'s style text changed', style: `.a { ${R}: drag }`, drags: 'a',
+    then: `.b { ${R}: drag }`, thenDrags: 'b' },
+];
+
+test('the region declarations are read from the style text as CSS reads it', async () => {
+  const wrong = [];
+  for (const { row, style, drags, then, thenDrags } of STYLE_ROWS) {
+    const p = await openPage({ body: styledPage(style) });
+    const dragging = async () => {
+      const boxes = [];
+      for (const [box, [x, y]] of Object.entries(BOX_POINTS)) {
+        const before = (await p.calls()).length;
+        await p.page.mouse.click(x, y);
+        if ((await p.calls()).length > before) boxes.push(box);
+      }
+      return boxes.join(' ');
+    };
+    const got = await dragging();
+    if (got !== drags) wrong.push(`${row}: ${got || 'none'} dragged, not ${drags || 'none'}`);
+    if (then !== undefined) {
+      await p.page.evaluate((text) => { document.querySelector('style').textContent = text; }, then);
+      const after = await dragging();
+      if (after !== thenDrags) wrong.push(`${row}, then: ${after || 'none'} dragged, not ${thenDrags}`);
+    }
+    if (p.errors.length) wrong.push(`${row}: ${p.errors.map(String).join('; ')}`);
+    await p.close();
+  }
+  assert.deepEqual(wrong, []);
+});
