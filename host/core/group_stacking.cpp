@@ -81,17 +81,21 @@ bool GroupStacking::asked(const Picture& picture) const {
 }
 
 std::vector<Restack> GroupStacking::next(const std::vector<StackId>& stack, const std::vector<StackedPiece>& pieces) {
-    if (plan_restack(stack, pieces, form_).empty()) {
+    std::vector<Restack> plan = plan_restack(stack, pieces, form_);
+    if (plan.empty()) {
         asked_.clear();
-        return {};
+        return plan;
     }
     for (const RestackForm form : {form_, form_ == RestackForm::raise ? RestackForm::below_sibling : RestackForm::raise}) {
         Picture now{stack, pieces, form};
         if (asked(now)) continue;
         asked_.push_back(std::move(now));
         if (asked_.size() > kRemembered) asked_.pop_front();
-        form_ = form;
-        return plan_restack(stack, pieces, form);
+        if (form != form_) {
+            form_ = form;
+            plan = plan_restack(stack, pieces, form);
+        }
+        return plan;
     }
     return {};
 }
