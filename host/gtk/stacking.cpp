@@ -21,8 +21,8 @@ constexpr unsigned kSettleMs = 20;
 // gathering on such a window manager does not keep the pieces apart long.
 constexpr unsigned kAnswerMs = 1000;
 
-// Asks the window manager for `restack` of `window`: just below `below`, or
-// with none to the top of its layer. A window manager that reparents windows
+// Asks the window manager to restack `window`: just below `below`, or, with
+// none, to the top of its layer. A window manager that reparents windows
 // into frames restacks the frames, so the request goes to it: as the
 // desktop's restack message where it takes one, else as a configure request.
 // The message speaks as a direct user action (source 2): window managers
