@@ -110,12 +110,12 @@ void StackingKeeper::check_answer() {
     });
 }
 
-GdkWindow* StackingKeeper::own_window(unsigned long xid) const {
+bool StackingKeeper::is_own(unsigned long xid) const {
     for (GtkWindow* window : windows_()) {
         GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
-        if (gdk_window && GDK_WINDOW_XID(gdk_window) == xid) return gdk_window;
+        if (gdk_window && GDK_WINDOW_XID(gdk_window) == xid) return true;
     }
-    return nullptr;
+    return false;
 }
 
 GdkFilterReturn StackingKeeper::on_event(GdkXEvent* xevent, GdkEvent*, gpointer data) {
@@ -128,7 +128,7 @@ GdkFilterReturn StackingKeeper::on_event(GdkXEvent* xevent, GdkEvent*, gpointer 
             break;
         case MapNotify:
             if (event.xmap.event == root) self.check_soon();
-            if (event.xmap.event == event.xmap.window && self.own_window(event.xmap.window)) {
+            if (event.xmap.event == event.xmap.window && self.is_own(event.xmap.window)) {
                 self.mapped_.insert(event.xmap.window);
                 self.check_soon();
             }
@@ -142,7 +142,7 @@ GdkFilterReturn StackingKeeper::on_event(GdkXEvent* xevent, GdkEvent*, gpointer 
         case PropertyNotify:
             if (event.xproperty.atom == gdk_x11_get_xatom_by_name_for_display(gdk_window_get_display(self.root_),
                                                                               "_NET_WM_STATE") &&
-                self.own_window(event.xproperty.window)) {
+                self.is_own(event.xproperty.window)) {
                 // The window may be gone by now.
                 GdkDisplay* display = gdk_window_get_display(self.root_);
                 gdk_x11_display_error_trap_push(display);

@@ -35,8 +35,8 @@ public:
 
 private:
     static GdkFilterReturn on_event(GdkXEvent* xevent, GdkEvent*, gpointer self);
-    // The window of the program whose X id is `xid`, or null.
-    GdkWindow* own_window(unsigned long xid) const;
+    // Whether `xid` is one of the program's windows.
+    bool is_own(unsigned long xid) const;
     void check();
     // Looks again a while after asking, whether or not a notice came.
     void check_answer();
